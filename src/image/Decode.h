@@ -1,0 +1,36 @@
+#pragma once
+// Image decoding: EepromImage -> ConfigurationRecord.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ConfigurationRecord.h"
+#include "EepromImage.h"
+
+namespace kivo {
+
+// One field whose stored bytes have no valid form. The field was set to its reset value.
+struct DecodeProblem {
+    std::string field;                // record field name as in the JSON record, e.g. "lstFunc[3]"
+    int address = 0;                  // first image address of the stored bytes
+    std::vector<std::uint8_t> bytes;  // the stored bytes
+    std::string text;                 // what is wrong, for a person
+};
+
+struct DecodeResult {
+    std::vector<DecodeProblem> problems;
+    // Layout byte 3..254: the caller shows "Invalid EEprom layout ... goodness knows what happened."
+    bool invalidLayout = false;
+};
+
+inline constexpr const char* kInvalidLayoutMessage =
+    "Invalid EEprom layout ... goodness knows what happened.";
+
+// Sets every record field the image stores, always running to the end, plus LayoutVersion,
+// txtVer[2], ChannelSpacing, TxFrequency, optChanSpace and the counter texts.
+DecodeResult InterpretEEprom(const EepromImage& image, ConfigurationRecord& record);
+
+// A byte as two upper-case hexadecimal digits ("0A").
+std::string Hex2(int value);
+
+} // namespace kivo
