@@ -9,8 +9,8 @@ namespace kivo {
 constexpr std::size_t kEepromSize = 4096;
 constexpr std::size_t kBlockSize = 16;
 constexpr std::size_t kBlockCount = kEepromSize / kBlockSize; // 256
-constexpr std::size_t kWriteBlockCount = 240;                  // blocks 0..239 hold the configuration
-constexpr std::size_t kMacBlock = 240;                         // addresses 3840..3855
+constexpr std::size_t kWriteBlockCount = 240; // blocks 0..239 hold the configuration
+constexpr std::size_t kMacBlock = 240;        // addresses 3840..3855
 constexpr std::size_t kMacAddress = 3840;
 
 // Plain value: zero-initialised, copyable, comparable.

@@ -9,6 +9,10 @@ namespace kivo {
 
 constexpr double kReferenceHz = 12600000.0;
 inline constexpr std::array<double, 2> ChannelSpacingTable{5000.0, 6250.0};
+// The synthesizer of a reset form and of layout version 1 images: 6.25 kHz, 459.050 000 MHz,
+// that is R 2016 and N 73448.
+constexpr int kDefaultChanSpace = 1;
+constexpr double kDefaultTxFrequency = 459050000.0;
 
 // "0.000 000" MHz: 459050000 -> "459.050 000".
 std::string FormatFrequency(double hz);
@@ -22,5 +26,8 @@ std::string DisplayFreq(ConfigurationRecord& record);
 std::string ChooseChannelSpacing(ConfigurationRecord& record, int index);
 // Step buttons: frequency += delta, DisplayFreq.
 std::string StepFrequency(ConfigurationRecord& record, double deltaHz);
+// ECTX selected, 6.25 kHz, 459.050 000 MHz and the counters derived from them (R 2016, N 73448).
+// chkTxTemperature is left to the caller.
+std::string SelectDefaultSynth(ConfigurationRecord& record);
 
 } // namespace kivo

@@ -7,7 +7,15 @@
 
 namespace kivo {
 
-enum class Rule { TimeGT255, TimeGT2550, TimeGT65535, TimeGT655350, IPinvalid, MACinvalid, RICinvalid };
+enum class Rule {
+    TimeGT255,
+    TimeGT2550,
+    TimeGT65535,
+    TimeGT655350,
+    IPinvalid,
+    MACinvalid,
+    RICinvalid
+};
 
 // nullopt when the text is valid for the rule; otherwise the message to show: the text itself
 // followed by the rule's message (" is not a valid value. (Should be 0 - 255)" ...).
@@ -28,8 +36,8 @@ bool RICinvalid(std::string_view text);
 std::string NormaliseForRule(Rule rule, std::string_view text);
 
 // Key filters: true when the character may be typed into a field of that kind.
-bool DigitKeyAccepted(char32_t key);   // RIC, times, IP, Comp 2
-bool HexKeyAccepted(char32_t key);     // MAC (the key is upper-cased first)
+bool DigitKeyAccepted(char32_t key); // RIC, times, IP, Comp 2
+bool HexKeyAccepted(char32_t key);   // MAC (the key is upper-cased first)
 bool MessageKeyAccepted(char32_t key, std::size_t currentLength); // txtMsg, 69 characters
 constexpr std::size_t kMaxMessageLength = 69;
 
