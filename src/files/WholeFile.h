@@ -1,0 +1,26 @@
+#pragma once
+// Whole-file reads with a size limit and atomic whole-file replacement.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kivo {
+
+// A configuration file is about 8.3 kB; anything far larger is not one and is not loaded.
+constexpr std::size_t kMaxProfileFileSize = 16u << 20;
+
+struct WholeFile {
+    bool ok = false;
+    bool missing = false; // the file does not exist
+    std::string bytes;
+    std::string error; // why it could not be read, for a person
+};
+
+WholeFile ReadWholeFile(const std::string& path, std::size_t maxSize = kMaxProfileFileSize);
+
+// Writes `bytes` to a new file in the target's folder and renames it over the target, so a
+// crash or a full disk leaves the old file whole. Nullopt on success, else why not.
+std::optional<std::string> ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+} // namespace kivo
