@@ -1,0 +1,115 @@
+#include "LinkWorker.h"
+
+#include "LinkTexts.h"
+
+namespace kivo::editor {
+
+namespace {
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+// How often a waiting link looks whether the window has gone.
+constexpr int kMessagePollMs = 100;
+
+} // namespace
+
+LinkWorker::LinkWorker(std::unique_ptr<Transport> transport) : link_(*this, std::move(transport)) {
+    qRegisterMetaType<Message>();
+    qRegisterMetaType<MessageDone>();
+    qRegisterMetaType<EepromImage>();
+    qRegisterMetaType<ConfigurationRecord>();
+    qRegisterMetaType<DecodeResult>();
+    qRegisterMetaType<UnitCommand>();
+}
+
+LinkWorker::~LinkWorker() = default;
+
+void LinkWorker::run(const LinkJob& job) {
+    link_.SetSelection(job.selection);
+    link_.SetConfiguration(job.image, job.record);
+    switch (job.command) {
+    case UnitCommand::Connect:
+        link_.cmdConnect_Click();
+        break;
+    case UnitCommand::AutoBaud:
+        link_.cmdAutoBaud_Click();
+        break;
+    case UnitCommand::Read:
+        link_.cmdGet_Click();
+        break;
+    case UnitCommand::Write:
+        link_.cmdPut_Click();
+        break;
+    case UnitCommand::Reset:
+        link_.cmdReset_Click();
+        break;
+    case UnitCommand::Preamble:
+        link_.cmdPreamble_Click(job.mode);
+        break;
+    case UnitCommand::MacWrite:
+        link_.cmdMACwrite_Click();
+        break;
+    }
+    emit finished(job.command);
+}
+
+void LinkWorker::watch(const PortSelection& selection) {
+    if (!link_.IsConnected()) return;
+    link_.SetSelection(selection);
+    link_.tmrConnect_Timer();
+}
+
+void LinkWorker::setImageLoaded() {
+    link_.SetImageLoaded();
+}
+
+void LinkWorker::setTraceFile(const QString& path) {
+    std::string error;
+    if (!link_.comms().SetTraceFile(path.toStdString(), error))
+        ShowMessage(error, MessageIcon::Exclamation, kAppTitle);
+}
+
+void LinkWorker::ShowMessage(const std::string& text, MessageIcon icon,
+                             const std::string& caption) {
+    if (abandoned_) return;
+    auto done = std::make_shared<QSemaphore>(0);
+    emit messageRequested(Message{Text(text), icon, Text(caption)}, done);
+    while (!done->tryAcquire(1, kMessagePollMs))
+        if (abandoned_) return;
+}
+
+void LinkWorker::BusyCaption(const std::string& caption) {
+    emit busyCaptionChanged(Text(caption));
+}
+void LinkWorker::BusyVisible(bool visible) {
+    emit busyVisibleChanged(visible);
+}
+void LinkWorker::Progress(int percent) {
+    emit progressChanged(percent);
+}
+void LinkWorker::ProgressVisible(bool visible) {
+    emit progressVisibleChanged(visible);
+}
+void LinkWorker::ConnectionState(bool isConnected, bool imageLoaded) {
+    emit connectionStateChanged(isConnected, imageLoaded);
+}
+void LinkWorker::VersionLines(const std::string& banner, const std::string& compiled) {
+    emit versionLinesReceived(Text(banner), Text(compiled));
+}
+void LinkWorker::RateSelected(int rateIndex) {
+    emit rateSelected(rateIndex);
+}
+void LinkWorker::ImageChanged(const EepromImage& image, const ConfigurationRecord& record,
+                              const DecodeResult* decode) {
+    emit imageChanged(image, record, decode != nullptr, decode ? *decode : DecodeResult{});
+}
+void LinkWorker::BackupSaved(const std::string& path, const std::string& error) {
+    emit backupSaved(Text(path), Text(error));
+}
+void LinkWorker::WriteOutcome(const std::string& line) {
+    emit writeOutcome(Text(line));
+}
+
+} // namespace kivo::editor

@@ -1,0 +1,93 @@
+#pragma once
+// Runs the unit link on its own thread so the window keeps painting during an exchange. The
+// link's reports come back to the window as queued signals; its message boxes block the link
+// until the window has shown them.
+#include <QObject>
+#include <QSemaphore>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+#include "ConfigurationRecord.h"
+#include "Decode.h"
+#include "EepromImage.h"
+#include "LinkReporter.h"
+#include "PortSelection.h"
+#include "Prompts.h"
+#include "Transport.h"
+#include "UnitLink.h"
+
+namespace kivo::editor {
+
+enum class UnitCommand { Connect, AutoBaud, Read, Write, Reset, Preamble, MacWrite };
+
+// What one command starts from: the window's configuration and port choices.
+struct LinkJob {
+    UnitCommand command = UnitCommand::Connect;
+    int mode = 0; // transmitter mode for Preamble
+    EepromImage image{};
+    ConfigurationRecord record;
+    PortSelection selection;
+};
+
+// Handed with a message: the link waits until it is released.
+using MessageDone = std::shared_ptr<QSemaphore>;
+
+class LinkWorker : public QObject, public LinkReporter {
+    Q_OBJECT
+  public:
+    explicit LinkWorker(std::unique_ptr<Transport> transport = nullptr);
+    ~LinkWorker() override;
+
+    // On the link's thread.
+    void run(const LinkJob& job);
+    void watch(const PortSelection& selection);
+    void setImageLoaded();
+    void setTraceFile(const QString& path);
+
+    // From any thread: stop waiting for the window (it is closing).
+    void abandon() { abandoned_ = true; }
+
+    // LinkReporter, called by the link on its thread.
+    void ShowMessage(const std::string& text, MessageIcon icon,
+                     const std::string& caption) override;
+    void BusyCaption(const std::string& caption) override;
+    void BusyVisible(bool visible) override;
+    void Progress(int percent) override;
+    void ProgressVisible(bool visible) override;
+    void ConnectionState(bool isConnected, bool imageLoaded) override;
+    void VersionLines(const std::string& banner, const std::string& compiled) override;
+    void RateSelected(int rateIndex) override;
+    void ImageChanged(const EepromImage& image, const ConfigurationRecord& record,
+                      const DecodeResult* decode) override;
+    void BackupSaved(const std::string& path, const std::string& error) override;
+    void WriteOutcome(const std::string& line) override;
+
+  signals:
+    void messageRequested(const kivo::editor::Message& message, kivo::editor::MessageDone done);
+    void busyCaptionChanged(const QString& caption);
+    void busyVisibleChanged(bool visible);
+    void progressChanged(int percent);
+    void progressVisibleChanged(bool visible);
+    void connectionStateChanged(bool isConnected, bool imageLoaded);
+    void versionLinesReceived(const QString& banner, const QString& compiled);
+    void rateSelected(int rateIndex);
+    void imageChanged(const kivo::EepromImage& image, const kivo::ConfigurationRecord& record,
+                      bool decoded, const kivo::DecodeResult& decode);
+    void backupSaved(const QString& path, const QString& error);
+    void writeOutcome(const QString& line);
+    void finished(kivo::editor::UnitCommand command);
+
+  private:
+    UnitLink link_;
+    std::atomic<bool> abandoned_ = false;
+};
+
+} // namespace kivo::editor
+
+Q_DECLARE_METATYPE(kivo::editor::Message)
+Q_DECLARE_METATYPE(kivo::editor::MessageDone)
+Q_DECLARE_METATYPE(kivo::EepromImage)
+Q_DECLARE_METATYPE(kivo::ConfigurationRecord)
+Q_DECLARE_METATYPE(kivo::DecodeResult)
+Q_DECLARE_METATYPE(kivo::editor::UnitCommand)

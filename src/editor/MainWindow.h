@@ -1,0 +1,121 @@
+#pragma once
+// frmMain: the one window. It owns the image, the flags IsConnected and ImageLoaded, the
+// current file and the link thread; the form's controls are the configuration record.
+#include <QMainWindow>
+#include <QString>
+#include <QThread>
+#include <memory>
+
+#include "ConfigurationRecord.h"
+#include "Decode.h"
+#include "EepromImage.h"
+#include "FormBehaviour.h"
+#include "FormControls.h"
+#include "LinkWorker.h"
+#include "PortSelection.h"
+#include "Prompts.h"
+#include "Transport.h"
+
+class QAction;
+class QCloseEvent;
+
+namespace kivo::editor {
+
+class FieldGuard;
+
+struct WindowOptions {
+    bool engineering = false; // start untrimmed: every tab and command in reach
+    // The link's byte pipe; the serial port when empty.
+    std::function<std::unique_ptr<Transport>()> makeTransport;
+    // Prompts from the very start (tests answer them); message boxes and file dialogs when empty.
+    MessageFn showMessage;
+    FileDialogFn chooseFile;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(WindowOptions options = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    FormControls& controls() { return c_; }
+    void setRecord(const ConfigurationRecord& record);
+    ConfigurationRecord record() const;
+    const EepromImage& image() const { return image_; }
+    bool isConnected() const { return IsConnected_; }
+    bool imageLoaded() const { return ImageLoaded_; }
+    bool exchangeRunning() const { return exchangeRunning_; }
+    QString currentPath() const { return CurrentPath_; }
+    QString currentFile() const { return CurrentFile_; }
+    FieldGuard& fieldGuard() { return *guard_; }
+    QAction* fileAction(const char* objectName) const;
+
+    // The prompts go through these; tests replace them.
+    void setMessageFunction(MessageFn show) { showMessage_ = std::move(show); }
+    void setFileDialogFunction(FileDialogFn choose) { chooseFile_ = std::move(choose); }
+
+    // File menu.
+    void MenuFileNew_Click();
+    void MenuFileOpen_Click();
+    void MenuFileSave_Click();
+    void MenuFileSaveAs_Click();
+    void MenuFileExit_Click();
+
+    // Editing aids.
+    void cmdSetRates_Click();
+    void cmdMACincrement_Click();
+
+    // Unit commands: each runs on the link thread; the window stays live but locked.
+    void startUnitCommand(UnitCommand command, int mode = 0);
+    void tmrConnect_Timer();
+
+  signals:
+    // A unit command has finished (the window is unlocked again).
+    void unitCommandFinished(kivo::editor::UnitCommand command);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Form_Load();
+    void Form_Unload();
+    void buildMenu();
+    void wireCommands();
+    void startLink(const WindowOptions& options);
+    void stopLink();
+
+    void say(const QString& text, MessageIcon icon = MessageIcon::None,
+             const QString& caption = kTitle);
+    void showDecodeProblems(const DecodeResult& decode);
+    void ConnectEnable();
+    void ConnectDisable();
+    void setExchangeRunning(bool running);
+    PortSelection portSelection() const;
+    void linkImageChanged(const EepromImage& image, const ConfigurationRecord& record, bool decoded,
+                          const DecodeResult& decode);
+    QString chooseFile(FileDialogKind kind, const QString& title);
+    // Saves the window to the file; false (and told) when it could not.
+    bool WriteProfile(const QString& fullPath);
+
+    FormControls c_;
+    FormNumbers numbers_;
+    FieldGuard* guard_ = nullptr;
+    EepromImage image_{};
+    bool IsConnected_ = false;
+    bool ImageLoaded_ = false;
+    bool exchangeRunning_ = false;
+    bool closeWhenIdle_ = false;
+    bool engineering_ = false;
+    bool unloaded_ = false;
+    QString CurrentPath_;
+    QString CurrentFile_;
+    QWidget* commandBar_ = nullptr;
+    QList<QAction*> fileActions_;
+    MessageFn showMessage_;
+    FileDialogFn chooseFile_;
+
+    QThread linkThread_;
+    LinkWorker* worker_ = nullptr;
+};
+
+} // namespace kivo::editor

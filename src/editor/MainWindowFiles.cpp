@@ -1,0 +1,144 @@
+// frmMain: the File menu and the editing aids that change many fields at once.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <stdexcept>
+
+#include "BreakDown.h"
+#include "ConfigurationFile.h"
+#include "MainWindow.h"
+#include "RecordDefaults.h"
+#include "Trap.h"
+
+namespace kivo::editor {
+
+namespace {
+
+const QString kFilter = QStringLiteral("Kivo9 (*.Kivo9);;All Files (*)");
+
+} // namespace
+
+QString MainWindow::chooseFile(FileDialogKind kind, const QString& title) {
+    return chooseFile_(FileDialogRequest{kind, title, CurrentPath_, CurrentFile_, kFilter});
+}
+
+void MainWindow::showDecodeProblems(const DecodeResult& decode) {
+    QString text;
+    if (decode.invalidLayout) text = kInvalidLayoutMessage;
+    if (!decode.problems.empty()) {
+        if (!text.isEmpty()) text += "\n\n";
+        text += "These stored values have no valid form; the window shows their reset values:\n" +
+                QString::fromStdString(DescribeDecodeProblems(decode.problems));
+    }
+    if (text.isEmpty()) return;
+    say(text, decode.problems.empty() ? MessageIcon::None : MessageIcon::Exclamation);
+}
+
+void MainWindow::MenuFileNew_Click() {
+    TrapEvent(kModuleMain, "MenuFileNew_Click", [&] {
+        TrapProc(kModuleMain, "ClearForm", [&] {
+            ConfigurationRecord r = record();
+            ClearForm(r);
+            setRecord(r);
+            c_.txtFileName->clear();
+        });
+    });
+}
+
+void MainWindow::MenuFileOpen_Click() {
+    TrapEvent(kModuleMain, "MenuFileOpen_Click", [&] {
+        const QString path = chooseFile(FileDialogKind::Open, "Open Configuration File");
+        if (path.isEmpty()) return;
+        // Read into copies: a refused file changes nothing at all.
+        EepromImage image = image_;
+        ConfigurationRecord r = record();
+        const FileResult result = ReadProfile(path.toStdString(), image, r);
+        if (!result.ok) {
+            say(QString::fromStdString(result.error), MessageIcon::Exclamation);
+            return;
+        }
+        std::string file, folder;
+        BreakDown(path.toStdString(), file, folder);
+        CurrentFile_ = QString::fromStdString(file);
+        CurrentPath_ = QString::fromStdString(folder);
+        c_.txtFileName->setText(CurrentFile_);
+        image_ = image;
+        setRecord(r);
+        showDecodeProblems(result.decode);
+        ImageLoaded_ = true;
+        QMetaObject::invokeMethod(worker_, [w = worker_] { w->setImageLoaded(); });
+        if (IsConnected_) c_.cmdPut->setEnabled(true);
+    });
+}
+
+void MainWindow::MenuFileSave_Click() {
+    TrapEvent(kModuleMain, "MenuFileSave_Click", [&] {
+        if (c_.txtFileName->text().isEmpty()) {
+            MenuFileSaveAs_Click();
+            return;
+        }
+        WriteProfile(CurrentPath_ + CurrentFile_);
+    });
+}
+
+void MainWindow::MenuFileSaveAs_Click() {
+    TrapEvent(kModuleMain, "MenuFileSaveAs_Click", [&] {
+        const QString path = chooseFile(FileDialogKind::Save, "Save Configuration File");
+        if (path.isEmpty()) return;
+        if (!WriteProfile(path)) return;
+        std::string file, folder;
+        BreakDown(path.toStdString(), file, folder);
+        CurrentFile_ = QString::fromStdString(file);
+        CurrentPath_ = QString::fromStdString(folder);
+        c_.txtFileName->setText(CurrentFile_);
+    });
+}
+
+void MainWindow::MenuFileExit_Click() {
+    TrapEvent(kModuleMain, "MenuFileExit_Click", [&] { close(); });
+}
+
+bool MainWindow::WriteProfile(const QString& fullPath) {
+    bool saved = false;
+    TrapProc(kModuleMain, "WriteProfile", [&] {
+        ConfigurationRecord r = record();
+        EepromImage image = image_;
+        const FileResult result = kivo::WriteProfile(fullPath.toStdString(), r, image);
+        if (!result.ok) {
+            say(QString::fromStdString(result.error), MessageIcon::Exclamation);
+            statusBar()->showMessage("Not saved: " + fullPath);
+            return;
+        }
+        // The window shows what was saved, as read back from the image.
+        image_ = image;
+        setRecord(r);
+        showDecodeProblems(result.decode);
+        statusBar()->showMessage("Saved " + fullPath);
+        saved = true;
+    });
+    return saved;
+}
+
+void MainWindow::cmdSetRates_Click() {
+    TrapEvent(kModuleMain, "cmdSetRates_Click", [&] {
+        ConfigurationRecord r = record();
+        CopyDefaults(r);
+        for (std::size_t k = 0; k < kSlots; ++k) {
+            c_.lstType[k]->setCurrentIndex(r.lstType[k]);
+            c_.lstBaud[k]->setCurrentIndex(r.lstBaud[k]);
+        }
+    });
+}
+
+void MainWindow::cmdMACincrement_Click() {
+    TrapEvent(kModuleMain, "cmdMACincrement_Click", [&] {
+        ConfigurationRecord r = record();
+        if (!IncrementMac(r))
+            throw std::invalid_argument("Type mismatch: a MAC address byte is not hexadecimal");
+        for (std::size_t i = 0; i < c_.txtMAC.size(); ++i)
+            c_.txtMAC[i]->setText(QString::fromStdString(r.txtMAC[i]));
+    });
+}
+
+} // namespace kivo::editor

@@ -1,0 +1,31 @@
+#pragma once
+// The nine per-user settings the window keeps between runs: QSettings("Kivo-Dovi",
+// "Kivo-Dovi"), section "Settings". Positions are in twips (15 per pixel); every value is text.
+#include <QString>
+#include <optional>
+
+namespace kivo::editor {
+
+constexpr int kTwipsPerPixel = 15;
+
+struct WindowSettings {
+    int left = 0; // pixels
+    int top = 0;
+    QString path;       // CurrentPath, with its trailing separator
+    QString fileName;   // CurrentFile
+    int comPort = 0;    // lstComPort position
+    int comRate = 1;    // lstBaudPC position (stored as position + 2)
+    int comFormat = 18; // lstPCFormat position
+};
+
+// Reads the settings; a key that is missing, not a number or off its list takes its default
+// (`programDir` for Path).
+WindowSettings LoadWindowSettings(const QString& programDir);
+
+// Writes them; the window geometry only when `geometry` holds it (not while minimised).
+struct WindowGeometry {
+    int left, top, width, height; // pixels
+};
+void SaveWindowSettings(const WindowSettings& settings, std::optional<WindowGeometry> geometry);
+
+} // namespace kivo::editor

@@ -1,0 +1,27 @@
+// kivo-dovi: the window a technician configures a Kivo9 unit with.
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include "MainWindow.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Kivo-Dovi");
+    QApplication::setApplicationVersion("3.0.0");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Configures a Kivo9 paging encoder over a serial cable.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption engineering(
+        "engineering", "Start with every tab and command in reach (for service engineers: MAC "
+                       "write, transmitter test modes, reset).");
+    parser.addOption(engineering);
+    parser.process(app);
+
+    kivo::editor::WindowOptions options;
+    options.engineering = parser.isSet(engineering);
+    kivo::editor::MainWindow window(options);
+    window.show();
+    return QApplication::exec();
+}
