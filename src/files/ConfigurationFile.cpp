@@ -1,6 +1,5 @@
 #include "ConfigurationFile.h"
 
-#include <utility>
 
 #include "Encode.h"
 #include "Profile.h"
@@ -63,27 +62,25 @@ std::string ConfigurationFileText(std::string_view existing, const EepromImage& 
 
 FileResult ReadProfile(const std::string& path, EepromImage& image, ConfigurationRecord& record) {
     FileResult result;
+    const auto refuse = [&](const std::string& why) {
+        result.error = path + " " + why;
+        result.refused = true;
+    };
     const bool completed = TrapProc(kModuleMain, "ReadProfile", [&] {
         const WholeFile file = ReadWholeFile(path);
         if (!file.ok) {
             result.error = path + " cannot be read: " + file.error;
             return;
         }
-        if (!ProfileHasSection(file.bytes, kSectionEeprom)) {
-            result.error = path + " has no " + kSectionEeprom + " section";
-            return;
-        }
+        if (!ProfileHasSection(file.bytes, kSectionEeprom))
+            return refuse(std::string("has no ") + kSectionEeprom + " section");
         const auto contents = ProfileLookup(file.bytes, kSectionEeprom, kKeyContents);
-        if (!contents) {
-            result.error =
-                path + " has no " + kKeyContents + " in its " + kSectionEeprom + " section";
-            return;
-        }
+        if (!contents)
+            return refuse(std::string("has no ") + kKeyContents + " in its " + kSectionEeprom +
+                          " section");
         EepromImage loaded{};
-        if (const auto why = ParseContents(*contents, loaded)) {
-            result.error = path + " " + *why;
-            return;
-        }
+        if (const auto why = ParseContents(*contents, loaded)) return refuse(*why);
+
         ConfigurationRecord decoded = record;
         decoded.txtVer[0] = ProfileItem(file.bytes, kSectionGeneral, kKeyVersionLine1, "");
         decoded.txtVer[1] = ProfileItem(file.bytes, kSectionGeneral, kKeyVersionLine2, "");
@@ -93,25 +90,25 @@ FileResult ReadProfile(const std::string& path, EepromImage& image, Configuratio
         record = std::move(decoded);
         result.ok = true;
     });
-    if (!completed) result = {false, UnexpectedFailure(path, "read"), {}};
+    if (!completed) result = {false, UnexpectedFailure(path, "read"), false, {}};
     return result;
 }
 
 FileResult WriteProfile(const std::string& path, ConfigurationRecord& record, EepromImage& image) {
     FileResult result;
+    const auto refuse = [&](const std::string& why) {
+        result.error = path + " not saved: " + why;
+        result.refused = true;
+    };
     const bool completed = TrapProc(kModuleMain, "WriteProfile", [&] {
         EepromImage packed = image;
-        if (const auto problems = PackEEprom(record, packed); !problems.empty()) {
-            result.error = path + " not saved: " + DescribePackProblems(problems);
-            return;
-        }
-        for (const auto& [line, key] : {std::pair{&record.txtVer[0], kKeyVersionLine1},
-                                        std::pair{&record.txtVer[1], kKeyVersionLine2}}) {
-            if (!ProfileValueWritable(*line)) {
-                result.error = path + " not saved: " + key + " holds a line break";
-                return;
-            }
-        }
+        if (const auto problems = PackEEprom(record, packed); !problems.empty())
+            return refuse(DescribePackProblems(problems));
+        if (!ProfileValueWritable(record.txtVer[0]))
+            return refuse(std::string(kKeyVersionLine1) + " holds a line break");
+        if (!ProfileValueWritable(record.txtVer[1]))
+            return refuse(std::string(kKeyVersionLine2) + " holds a line break");
+
         const WholeFile old = ReadWholeFile(path);
         if (!old.ok && !old.missing) {
             // Saving over a file keeps its other sections, so it must be readable.
@@ -128,7 +125,7 @@ FileResult WriteProfile(const std::string& path, ConfigurationRecord& record, Ee
         result.decode = InterpretEEprom(image, record);
         result.ok = true;
     });
-    if (!completed) result = {false, UnexpectedFailure(path, "saved"), {}};
+    if (!completed) result = {false, UnexpectedFailure(path, "saved"), false, {}};
     return result;
 }
 

@@ -110,8 +110,34 @@ QJsonObject RecordToJsonObject(const ConfigurationRecord& record) {
     return object;
 }
 
+// One JSON value in compact form.
+std::string Compact(const QJsonValue& value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2).toStdString(); // without the brackets
+}
+
 std::string RecordToJson(const ConfigurationRecord& record) {
-    return QJsonDocument(RecordToJsonObject(record)).toJson(QJsonDocument::Indented).toStdString();
+    // Members in the record's order; numbers of an array on one line, texts one per line, so
+    // that a person can edit the file.
+    const QJsonObject object = RecordToJsonObject(record);
+    std::string text = "{";
+    ForEachMember([&](FieldId id) {
+        const QJsonValue value = object.value(KeyOf(id));
+        text += std::string(text.size() > 1 ? ",\n" : "\n") + "    \"" +
+                std::string(MemberName(id)) + "\": ";
+        if (!value.isArray()) {
+            text += Compact(value);
+            return;
+        }
+        const QJsonArray array = value.toArray();
+        const bool numbers = array.first().isDouble();
+        text += "[";
+        for (qsizetype i = 0; i < array.size(); ++i)
+            text += (numbers ? (i ? ", " : "") : (i ? ",\n        " : "\n        ")) +
+                    Compact(array[i]);
+        text += numbers ? "]" : "\n    ]";
+    });
+    return text + "\n}\n";
 }
 
 std::optional<std::string> RecordFromJsonObject(const QJsonObject& object,

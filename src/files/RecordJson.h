@@ -13,7 +13,7 @@
 namespace kivo {
 
 QJsonObject RecordToJsonObject(const ConfigurationRecord& record);
-// Indented UTF-8 JSON text.
+// UTF-8 JSON text for people: members in the record's order, texts of an array one per line.
 std::string RecordToJson(const ConfigurationRecord& record);
 
 // Fills `record` from a complete JSON record. Every key must be present with its type and array

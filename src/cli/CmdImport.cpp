@@ -1,0 +1,60 @@
+// kivo import RECORD.json -o OUT.Kivo9 [--base BASE.Kivo9]: a JSON record saved as a
+// configuration file.
+#include "CliSupport.h"
+#include "Commands.h"
+#include "ConfigurationFile.h"
+#include "RecordDefaults.h"
+#include "RecordJson.h"
+#include "WholeFile.h"
+
+namespace kivo::cli {
+
+int CmdImport(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Packs a JSON record (as kivo export prints it) into an EEPROM image and saves it as a "
+        "configuration file. The bytes no field covers come from the base file, or are zero "
+        "without one. An existing output file keeps its other sections and keys; it is "
+        "replaced atomically and left untouched if the record does not pack."));
+    parser.addPositionalArgument(QStringLiteral("RECORD.json"),
+                                 QStringLiteral("The record to save."));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The configuration file to write."),
+                                    QStringLiteral("OUT.Kivo9"));
+    const QCommandLineOption base(QStringLiteral("base"),
+                                  QStringLiteral("The configuration file whose image to pack onto."),
+                                  QStringLiteral("BASE.Kivo9"));
+    parser.addOption(output);
+    parser.addOption(base);
+    const QString syntax = QStringLiteral("import [options] RECORD.json -o OUT.Kivo9");
+    if (auto status = ParseCommandLine(parser, arguments, syntax, 1, 1)) return *status;
+    const QString command = arguments[0];
+    if (!parser.isSet(output)) {
+        Tell(command, QStringLiteral("the output file is missing: -o OUT.Kivo9"));
+        return kExitUsage;
+    }
+
+    const std::string recordPath = parser.positionalArguments()[0].toStdString();
+    const WholeFile json = ReadWholeFile(recordPath);
+    if (!json.ok)
+        return Refuse(command,
+                      QString::fromStdString(recordPath + " cannot be read: " + json.error));
+    ConfigurationRecord record = StartupRecord();
+    if (const auto why = RecordFromJson(json.bytes, record))
+        return Refuse(command, QString::fromStdString(recordPath + ": " + *why));
+
+    EepromImage image{};
+    if (parser.isSet(base)) {
+        ConfigurationRecord baseRecord = StartupRecord(); // only the image is wanted
+        const FileResult loaded = ReadProfile(parser.value(base).toStdString(), image, baseRecord);
+        if (!loaded.ok) return Refuse(command, QString::fromStdString(loaded.error));
+    }
+    const FileResult saved = WriteProfile(parser.value(output).toStdString(), record, image);
+    if (!saved.ok) {
+        Tell(command, QString::fromStdString(saved.error));
+        return saved.refused ? kExitInvalid : kExitFailed;
+    }
+    return kExitOk;
+}
+
+} // namespace kivo::cli
