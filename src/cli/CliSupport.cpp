@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "ConfigurationFile.h"
+#include "FieldCatalogue.h"
 #include "RecordDefaults.h"
 
 namespace kivo::cli {
@@ -67,6 +68,16 @@ void WarnDecodeResult(const QString& command, const DecodeResult& result) {
     const QString problems = FromRecordText(DescribeDecodeProblems(result.problems));
     for (const QString& line : problems.split('\n', Qt::SkipEmptyParts)) Warn(command, line);
     if (result.invalidLayout) Warn(command, QString::fromLatin1(kInvalidLayoutMessage));
+}
+
+void WarnEntryRules(const QString& command, const ConfigurationRecord& record) {
+    for (const FieldInfo& field : FieldCatalogue()) {
+        if (!field.rule) continue;
+        if (const auto why = CheckRule(*field.rule, field.Get(record)))
+            Warn(command, QStringLiteral("%1 (%2): %3")
+                              .arg(FromRecordText(field.name), FromRecordText(field.caption),
+                                   FromRecordText(*why)));
+    }
 }
 
 bool OpenConfiguration(const QString& command, const QString& path, EepromImage& image,

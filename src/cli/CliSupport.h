@@ -43,6 +43,9 @@ void PrintOut(const QString& text);
 // One warning per decoding problem, and the layout warning.
 void WarnDecodeResult(const QString& command, const DecodeResult& result);
 
+// One warning per field whose text the window's entry rule would refuse.
+void WarnEntryRules(const QString& command, const ConfigurationRecord& record);
+
 // Opens a configuration file into `image` and `record` (the window's start-up state with the
 // file loaded), warning about decoding problems. False, after telling why, if it was refused.
 bool OpenConfiguration(const QString& command, const QString& path, EepromImage& image,

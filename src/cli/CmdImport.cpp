@@ -14,8 +14,9 @@ int CmdImport(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Packs a JSON record (as kivo export prints it) into an EEPROM image and saves it as a "
         "configuration file. The bytes no field covers come from the base file, or are zero "
-        "without one. An existing output file keeps its other sections and keys; it is "
-        "replaced atomically and left untouched if the record does not pack."));
+        "without one. Fields the window would refuse are warned about. An existing output "
+        "file keeps its other sections and keys; it is replaced atomically and left untouched "
+        "if the record does not pack."));
     parser.addPositionalArgument(QStringLiteral("RECORD.json"),
                                  QStringLiteral("The record to save."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
@@ -42,6 +43,7 @@ int CmdImport(const QStringList& arguments) {
     ConfigurationRecord record = StartupRecord();
     if (const auto why = RecordFromJson(json.bytes, record))
         return Refuse(command, QString::fromStdString(recordPath + ": " + *why));
+    WarnEntryRules(command, record);
 
     EepromImage image{};
     if (parser.isSet(base)) {
