@@ -62,11 +62,14 @@ QString FromRecordText(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void PrintOut(const QString& text) { PrintTo(stdout, text); }
+void PrintOut(const QString& text) {
+    PrintTo(stdout, text);
+}
 
 void WarnDecodeResult(const QString& command, const DecodeResult& result) {
     const QString problems = FromRecordText(DescribeDecodeProblems(result.problems));
-    for (const QString& line : problems.split('\n', Qt::SkipEmptyParts)) Warn(command, line);
+    for (const QString& line : problems.split('\n', Qt::SkipEmptyParts))
+        Warn(command, line);
     if (result.invalidLayout) Warn(command, QString::fromLatin1(kInvalidLayoutMessage));
 }
 

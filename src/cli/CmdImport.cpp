@@ -22,9 +22,9 @@ int CmdImport(const QStringList& arguments) {
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The configuration file to write."),
                                     QStringLiteral("OUT.Kivo9"));
-    const QCommandLineOption base(QStringLiteral("base"),
-                                  QStringLiteral("The configuration file whose image to pack onto."),
-                                  QStringLiteral("BASE.Kivo9"));
+    const QCommandLineOption base(
+        QStringLiteral("base"), QStringLiteral("The configuration file whose image to pack onto."),
+        QStringLiteral("BASE.Kivo9"));
     parser.addOption(output);
     parser.addOption(base);
     const QString syntax = QStringLiteral("import [options] RECORD.json -o OUT.Kivo9");

@@ -14,11 +14,15 @@ namespace {
 
 using Rows = QList<QStringList>;
 
-QString Text(const std::string& text) { return FromRecordText(text); }
+QString Text(const std::string& text) {
+    return FromRecordText(text);
+}
 QString WithUnit(const std::string& text, const char* unit) {
     return Text(text) + ' ' + QString::fromLatin1(unit);
 }
-QString YesNo(int checked) { return checked ? QStringLiteral("yes") : QStringLiteral("no"); }
+QString YesNo(int checked) {
+    return checked ? QStringLiteral("yes") : QStringLiteral("no");
+}
 // A list field as the window shows it: the selected item's text.
 QString Shown(const ConfigurationRecord& record, FieldId id, int index) {
     return Text(CatalogueEntry(id, index).Display(record));
@@ -43,9 +47,9 @@ QString General(const QString& path, const ConfigurationRecord& r) {
 }
 
 QString Contacts(const ConfigurationRecord& r) {
-    static constexpr std::array<const char*, 3> kTriggers{
-        "Normally Closed - Trigger on Open", "Normally Open - Trigger on Close",
-        "Trigger on Change"};
+    static constexpr std::array<const char*, 3> kTriggers{"Normally Closed - Trigger on Open",
+                                                          "Normally Open - Trigger on Close",
+                                                          "Trigger on Change"};
     Rows rows{{"Input", "Filter Time Constant", "Trigger", "RIC", "Function", "Type", "Baud",
                "Repeat", "Message"}};
     for (int n = 0; n < 8; ++n) {
@@ -67,8 +71,8 @@ QString Contacts(const ConfigurationRecord& r) {
 // The other message inputSlots: what each stores in the image, with its own setting.
 QString Calls(const ConfigurationRecord& r) {
     const auto range = [&](int first) {
-        return QStringLiteral("Range %1 to %2").arg(Text(r.txtComp2[first]),
-                                                     Text(r.txtComp2[first + 1]));
+        return QStringLiteral("Range %1 to %2")
+            .arg(Text(r.txtComp2[first]), Text(r.txtComp2[first + 1]));
     };
     struct Call {
         QString caption;
@@ -120,18 +124,20 @@ QString Engineering(const ConfigurationRecord& r) {
 
 QString Network(const ConfigurationRecord& r) {
     QStringList mac, ip;
-    for (const auto& byte : r.txtMAC) mac << Text(byte);
-    for (const auto& byte : r.txtIP) ip << Text(byte);
+    for (const auto& byte : r.txtMAC)
+        mac << Text(byte);
+    for (const auto& byte : r.txtIP)
+        ip << Text(byte);
     return Section(QStringLiteral("LAN"), {{QStringLiteral("MAC Address"), mac.join(':')},
                                            {QStringLiteral("IP Address"), ip.join('.')}});
 }
 
 QString Transmitter(const ConfigurationRecord& r) {
-    const QString spacing =
-        r.optChanSpace == 0   ? QStringLiteral("5.00 kHz")
-        : r.optChanSpace == 1 ? QStringLiteral("6.25 kHz")
-                              : QStringLiteral("%1 Hz (not an offered spacing)")
-                                    .arg(QString::number(r.ChannelSpacing, 'f', 0));
+    const QString spacing = r.optChanSpace == 0 ? QStringLiteral("5.00 kHz")
+                            : r.optChanSpace == 1
+                                ? QStringLiteral("6.25 kHz")
+                                : QStringLiteral("%1 Hz (not an offered spacing)")
+                                      .arg(QString::number(r.ChannelSpacing, 'f', 0));
     return Section(
         QStringLiteral("Tx"),
         {{QStringLiteral("Transmitter Type"),

@@ -16,7 +16,8 @@ QString AlignColumns(const QList<QStringList>& rows) {
         QString line;
         for (qsizetype c = 0; c < row.size(); ++c)
             line += c + 1 < row.size() ? row[c].leftJustified(widths[c] + 2) : row[c];
-        while (line.endsWith(' ')) line.chop(1);
+        while (line.endsWith(' '))
+            line.chop(1);
         text += line + '\n';
     }
     return text;

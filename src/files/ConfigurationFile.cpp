@@ -1,6 +1,5 @@
 #include "ConfigurationFile.h"
 
-
 #include "Encode.h"
 #include "Profile.h"
 #include "Trap.h"

@@ -32,7 +32,7 @@ constexpr std::size_t kContentsDigits = 2 * kEepromSize;
 
 struct FileResult {
     bool ok = false;
-    std::string error;   // why the file was refused or not saved, for a person
+    std::string error; // why the file was refused or not saved, for a person
     // The file's or the record's content was refused; otherwise the disk failed (or an unexpected
     // error, reported to the error handler, ended the operation).
     bool refused = false;

@@ -188,6 +188,7 @@ TEST_F(FileTest, RefusedFilesChangeNothing) {
         const FileResult result = ReadProfile(Path(c.name), image, record);
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_EQ(result.error, Path(c.name) + " " + c.reason);
+        EXPECT_EQ(result.refused, !c.text.empty()) << "a missing file is no refused content";
         EXPECT_EQ(image, [] {
             EepromImage i{};
             i.fill(0x5A);
@@ -257,6 +258,7 @@ TEST_F(FileTest, RecordThatDoesNotPackWritesNothing) {
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("not saved"), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("txtIP[2]"), std::string::npos) << result.error;
+    EXPECT_TRUE(result.refused);
     EXPECT_EQ(ReadBytes(dir.filePath("keep.Kivo9")), "[Site]\r\nName=x\r\n");
     EXPECT_EQ(image, PatternImage(4));
     EXPECT_EQ(record, before);
@@ -276,6 +278,7 @@ TEST_F(FileTest, FailedSaveIsToldAndLeavesTheOldFile) {
     const FileResult missing = WriteProfile(Path("no/such/folder/x.Kivo9"), record, image);
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find("cannot be written"), std::string::npos) << missing.error;
+    EXPECT_FALSE(missing.refused);
 
     // A read-only folder holding a writable file: the old file stays whole, no temporary is left.
     const QString folder = dir.filePath("readonly");
