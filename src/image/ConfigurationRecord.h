@@ -2,6 +2,9 @@
 // Everything the window holds for one unit, one field per control (or control-array element),
 // named after the control. Numbers are texts exactly as the window holds them; lists hold the
 // list position (-1 for no selection); check boxes hold 0 or 1.
+// Texts are single-byte, one char per character in ISO 8859-1 (Latin-1), the same bytes the
+// image, the unit's version lines and the configuration files carry. Convert at the Qt
+// boundary with QString::fromLatin1 / QString::toLatin1.
 #include <array>
 #include <string>
 

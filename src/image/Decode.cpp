@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "CharacterSet.h"
 #include "Codecs.h"
 #include "FieldCatalogue.h"
 #include "Layout.h"
@@ -188,7 +187,7 @@ class Decoder {
 
         if (withMessage)
             record_.txtMsg[static_cast<std::size_t>(k)] =
-                Latin1ToUtf8(GetEEpromString(image_, r + kMessageOffset, kMessageFieldLength));
+                GetEEpromString(image_, r + kMessageOffset, kMessageFieldLength);
     }
 
     const EepromImage& image_;

@@ -1,6 +1,5 @@
 #include "Encode.h"
 
-#include "CharacterSet.h"
 #include "Codecs.h"
 #include "FieldCatalogue.h"
 #include "Layout.h"
@@ -121,20 +120,19 @@ class Packer {
         const bool ricOk = IsDigitText(ric) && ric.size() <= static_cast<std::size_t>(kRicLength);
         if (!ricOk) Refuse(F::txtRIC, k, "1 to 7 decimal digits");
 
-        std::optional<std::string> message = std::string();
-        if (row.encoding == E::MessageRecord) {
-            message = Utf8ToLatin1(record_.txtMsg[static_cast<std::size_t>(k)]);
-            if (message && message->find('\0') != std::string::npos) message.reset();
-            if (!message) Refuse(F::txtMsg, k, "characters U+0001 to U+00FF");
-        }
-        if (!type || !baud || !function || !ricOk || !message) return;
+        // A zero byte would end the message early when the record is read back.
+        const std::string& message = record_.txtMsg[static_cast<std::size_t>(k)];
+        const bool withMessage = row.encoding == E::MessageRecord;
+        const bool messageOk = !withMessage || message.find('\0') == std::string::npos;
+        if (!messageOk) Refuse(F::txtMsg, k, "any characters but the zero byte");
+        if (!type || !baud || !function || !ricOk || !messageOk) return;
 
         std::string joined;
         joined += static_cast<char>(*CodeAt(kTypeItems, *type));
         joined += static_cast<char>(*CodeAt(kBaudItems, *baud));
         joined += ric;
         joined += static_cast<char>('A' + *function);
-        joined += *message;
+        if (withMessage) joined += message;
         WriteEEpromString(image_, row.address, joined, row.width);
     }
 

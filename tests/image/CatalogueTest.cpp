@@ -227,7 +227,7 @@ std::string OtherValue(const FieldInfo& f) {
     case FieldId::txtRIC:
         return "1234567";
     case FieldId::txtMsg:
-        return "Message of " + f.name + " \xC3\xA9\xC3\xBF";
+        return "Message of " + f.name + " \xE9\xFF";
     case FieldId::txtRepTimeOpen:
         return f.index < 8 ? "2550" : "65535";
     case FieldId::txtRepTimeClose:

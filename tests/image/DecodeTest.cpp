@@ -2,7 +2,6 @@
 // no valid form.
 #include <gtest/gtest.h>
 
-#include "CharacterSet.h"
 #include "Codecs.h"
 #include "Decode.h"
 #include "ImageTestSupport.h"
@@ -198,7 +197,7 @@ TEST(Decode, AllFFImageDecodesToTheEndAndPacksAgain) {
     EXPECT_FALSE(result.invalidLayout);
     EXPECT_EQ(r.txtRIC[3], "0000000");
     EXPECT_EQ(r.lstFunc[3], 0);
-    EXPECT_EQ(r.txtMsg[3], Latin1ToUtf8(std::string(70, '\xFF'))); // no zero byte: all 70
+    EXPECT_EQ(r.txtMsg[3], std::string(70, '\xFF')); // no zero byte: all 70
     EXPECT_EQ(r.txtRepTimeOpen[0], "2550");
     EXPECT_EQ(r.txtInServiceTime, "655350");
     EXPECT_EQ(r.txtRepTimeOpen[13], "65535");
@@ -221,7 +220,7 @@ TEST(Decode, MessagesUpToTheFirstZeroByteOrSeventyCharacters) {
         std::string shown;
     };
     for (const Case& c : {Case{m69, m69}, Case{m70, m70}, Case{"", ""},
-                          Case{std::string("ab\0cd", 5), "ab"}, Case{"Caf\xE9", "Caf\xC3\xA9"}}) {
+                          Case{std::string("ab\0cd", 5), "ab"}, Case{"Caf\xE9", "Caf\xE9"}}) {
         EepromImage image = ValidImage();
         WriteEEpromString(image, 640 + kMessageOffset, c.stored, kMessageFieldLength);
         ConfigurationRecord r = Scribbled();

@@ -226,8 +226,9 @@ TEST(Encode, EveryFailingFieldIsNamed) {
     r.txtRIC[6] = "12345678";
     r.txtRIC[7] = "12a";
     r.txtRIC[1] = "";
-    r.txtMsg[8] = "\xC4\x80"; // U+0100
+    r.txtMsg[8] = std::string("\0", 1);
     r.txtMsg[9] = std::string("a\0b", 3);
+    r.txtMsg[10] = "Caf\xE9 \xFF"; // Latin-1 characters are fine
     const std::vector<std::string> expected = {"txtIP[2]",
                                                "txtFilterTimeConstant[4]",
                                                "txtInServiceTime",

@@ -1,9 +1,8 @@
-// Numeric text conversions and the record/image character set.
+// Numeric text conversions.
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "CharacterSet.h"
 #include "Layout.h"
 #include "TextNumbers.h"
 
@@ -95,19 +94,6 @@ TEST(TextNumbers, ShowsStoredNumbersAsTheWindowDoes) {
     EXPECT_EQ(NumberToText(Encoding::WholeWord, 300), "300");
     EXPECT_EQ(NumberToText(Encoding::HexByte, 10), "0A");
     EXPECT_EQ(NumberToText(Encoding::Long, 73448), "73448");
-}
-
-TEST(CharacterSet, MapsLatin1BytesToUtf8AndBack) {
-    const std::string bytes = "Caf\xE9 \xFF!";
-    const std::string text = Latin1ToUtf8(bytes);
-    EXPECT_EQ(text, "Caf\xC3\xA9 \xC3\xBF!");
-    EXPECT_EQ(Utf8ToLatin1(text), bytes);
-    EXPECT_EQ(Utf8ToLatin1("plain"), "plain");
-}
-
-TEST(CharacterSet, RefusesCharactersBeyondLatin1AndBrokenUtf8) {
-    for (const char* text : {"\xC4\x80", "\xE2\x82\xAC", "\xC3", "\xC3(", "\xFF"})
-        EXPECT_EQ(Utf8ToLatin1(text), std::nullopt);
 }
 
 } // namespace
