@@ -16,7 +16,7 @@ namespace {
 template <std::size_t N>
 void SetTexts(const std::array<QLineEdit*, N>& boxes, const std::array<std::string, N>& texts) {
     for (std::size_t i = 0; i < N; ++i)
-        boxes[i]->setText(QString::fromStdString(texts[i]));
+        boxes[i]->setText(QString::fromLatin1(texts[i]));
 }
 template <std::size_t N>
 void SetPositions(const std::array<QComboBox*, N>& lists, const std::array<int, N>& positions) {
@@ -26,7 +26,7 @@ void SetPositions(const std::array<QComboBox*, N>& lists, const std::array<int, 
 template <std::size_t N> std::array<std::string, N> Texts(const std::array<QLineEdit*, N>& boxes) {
     std::array<std::string, N> texts;
     for (std::size_t i = 0; i < N; ++i)
-        texts[i] = boxes[i]->text().toStdString();
+        texts[i] = boxes[i]->text().toLatin1().toStdString();
     return texts;
 }
 template <std::size_t N> std::array<int, N> Positions(const std::array<QComboBox*, N>& lists) {
@@ -37,10 +37,10 @@ template <std::size_t N> std::array<int, N> Positions(const std::array<QComboBox
 }
 
 void SetText(QLineEdit* box, const std::string& text) {
-    box->setText(QString::fromStdString(text));
+    box->setText(QString::fromLatin1(text));
 }
 std::string Text(const QLineEdit* box) {
-    return box->text().toStdString();
+    return box->text().toLatin1().toStdString();
 }
 
 // Selects option `index` of a group, or none for -1 (the group is briefly non-exclusive).
