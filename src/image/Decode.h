@@ -32,12 +32,15 @@ inline constexpr const char* kInvalidLayoutMessage =
 // doesn't store (messages of slots 0..2, RIC and message of slot 28) keep their values. A field
 // whose bytes have no valid form takes its start-up/reset value and is reported. Counters whose
 // spacing is neither 5000 nor 6250 Hz (or R = 0) are kept as stored, optChanSpace -1, reported.
+// A layout version 1 image holds no transmitter: ECTX, 6.25 kHz, 459.050 000 MHz and no
+// temperature inhibit, whatever the record held before. An invalid layout keeps the record's
+// transmitter fields.
 DecodeResult InterpretEEprom(const EepromImage& image, ConfigurationRecord& record);
 
 // One text for a person, a line per problem: field, caption, address, bytes, what is wrong.
 std::string DescribeDecodeProblems(const std::vector<DecodeProblem>& problems);
 
-// A byte as two upper-case hexadecimal digits ("0A").
+// A byte as two upper-case hexadecimal digits ("0A"); larger values get more digits.
 std::string Hex2(int value);
 
 } // namespace kivo
