@@ -1,0 +1,90 @@
+#include "PortMap.h"
+
+#include <QByteArray>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <QString>
+#include <QtGlobal>
+
+#include "ListTables.h"
+
+namespace kivo {
+
+namespace {
+
+QString SettingsKey(int number) {
+    return QString::fromStdString(ComPortName(number));
+}
+
+QString Hex4(quint16 value) {
+    return QString::number(value, 16).rightJustified(4, u'0');
+}
+
+} // namespace
+
+std::optional<int> ComPortNumber(std::string_view name) {
+    if (name.size() < 4 || name.size() > 5) return std::nullopt;
+    const auto upper = [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+    if (upper(name[0]) != 'C' || upper(name[1]) != 'O' || upper(name[2]) != 'M')
+        return std::nullopt;
+    int number = 0;
+    for (char c : name.substr(3)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    if (name[3] == '0' || number < 1 || number > kComPortCount) return std::nullopt;
+    return number;
+}
+
+std::string ComPortName(int number) {
+    return "COM" + std::to_string(number);
+}
+
+std::string DefaultDevicePath(int number) {
+#ifdef Q_OS_WIN
+    return ComPortName(number);
+#else
+    return "/dev/ttyS" + std::to_string(number - 1);
+#endif
+}
+
+std::string MappedDevicePath(int number) {
+    const QByteArray fromEnvironment = qgetenv(("KIVO_" + ComPortName(number)).c_str());
+    if (!fromEnvironment.isEmpty()) return fromEnvironment.toStdString();
+    QSettings settings("Kivo-Dovi", "Kivo-Dovi");
+    settings.beginGroup("Ports");
+    return settings.value(SettingsKey(number)).toString().toStdString();
+}
+
+std::string DevicePathFor(std::string_view port) {
+    const auto number = ComPortNumber(port);
+    if (!number) return std::string(port);
+    const std::string mapped = MappedDevicePath(*number);
+    return mapped.empty() ? DefaultDevicePath(*number) : mapped;
+}
+
+void SetPortMapping(int number, const std::string& devicePath) {
+    QSettings settings("Kivo-Dovi", "Kivo-Dovi");
+    settings.beginGroup("Ports");
+    if (devicePath.empty())
+        settings.remove(SettingsKey(number));
+    else
+        settings.setValue(SettingsKey(number), QString::fromStdString(devicePath));
+    settings.sync();
+}
+
+std::vector<SystemPort> SystemPorts() {
+    std::vector<SystemPort> ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        SystemPort port;
+        port.device = info.systemLocation().toStdString();
+        port.description = info.description().toStdString();
+        if (info.hasVendorIdentifier() && info.hasProductIdentifier())
+            port.usbId = (Hex4(info.vendorIdentifier()) + ":" + Hex4(info.productIdentifier()))
+                             .toStdString();
+        ports.push_back(std::move(port));
+    }
+    return ports;
+}
+
+} // namespace kivo

@@ -1,0 +1,44 @@
+#include "ReadBackup.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QString>
+
+#include "ConfigurationFile.h"
+#include "WholeFile.h"
+
+namespace kivo {
+
+namespace {
+
+// A profile line cannot hold CR, LF or NUL; a unit's banner could.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+    return text;
+}
+
+} // namespace
+
+std::string BackupFolder() {
+    return (QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/backups")
+        .toStdString();
+}
+
+BackupResult SaveReadBackup(const EepromImage& image, const std::string& versionLine1,
+                            const std::string& versionLine2, const std::string& folder) {
+    const QString dir = QString::fromStdString(folder);
+    if (!QDir().mkpath(dir)) return {{}, folder + ": the folder cannot be made"};
+    const QString stem = "Kivo9-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss-zzz");
+    QString path = dir + "/" + stem + kFileExtension;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir + "/" + stem + "-" + QString::number(n) + kFileExtension;
+    const std::string text =
+        ConfigurationFileText({}, image, OneLine(versionLine1), OneLine(versionLine2));
+    if (const auto error = ReplaceFileAtomically(path.toStdString(), text)) return {{}, *error};
+    return {path.toStdString(), {}};
+}
+
+} // namespace kivo

@@ -1,0 +1,30 @@
+#pragma once
+// The transport over a real serial port (or a pseudo-terminal) through QSerialPort, used
+// blocking without an event loop. The port object lives only while the port is open, so it
+// always belongs to the thread that opened it.
+#include <memory>
+
+#include "Transport.h"
+
+class QSerialPort;
+
+namespace kivo {
+
+class SerialTransport final : public Transport {
+  public:
+    SerialTransport();
+    ~SerialTransport() override;
+
+    bool open(const SerialSettings& settings, std::string& error) override;
+    void close() override;
+    bool isOpen() const override;
+    bool write(std::span<const std::uint8_t> bytes) override;
+    std::optional<std::uint8_t> readByte(int timeoutMs) override;
+    void flush() override;
+
+  private:
+    std::unique_ptr<QSerialPort> port_;
+    int baudRate_ = 2400;
+};
+
+} // namespace kivo

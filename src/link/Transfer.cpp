@@ -1,0 +1,183 @@
+// Moving the EEPROM image: block read and block write with retries, read all, write, verify,
+// the MAC block, and the Read and Write commands.
+#include <algorithm>
+#include <span>
+
+#include "Encode.h"
+#include "LinkTexts.h"
+#include "ReadBackup.h"
+#include "UnitLink.h"
+
+namespace kivo {
+
+namespace {
+
+std::span<const std::uint8_t, kBlockBytes> BlockOf(const EepromImage& image, int block) {
+    return std::span<const std::uint8_t, kBlockBytes>(image.data() + kBlockBytes * block,
+                                                      kBlockBytes);
+}
+
+} // namespace
+
+bool UnitLink::ReadBlock(int block, BlockData& data) {
+    comms_.ComSend(ReadBlockCommand(block));
+    for (std::size_t i = 0; i < kReadFillerBytes; ++i) {
+        comms_.com_Rx(kReplyTimeoutMs);
+        if (comms_.ComTimeout()) return false;
+    }
+    for (std::uint8_t& byte : data) {
+        const std::uint8_t low = comms_.com_Rx(kReplyTimeoutMs);
+        if (comms_.ComTimeout()) return false;
+        const std::uint8_t high = comms_.com_Rx(kReplyTimeoutMs);
+        if (comms_.ComTimeout()) return false;
+        byte = FromNibbles(low, high);
+    }
+    return true;
+}
+
+UnitLink::BlockWrite UnitLink::WriteBlockWithRetries(std::uint8_t command, int block) {
+    const auto bytes = WriteBlockCommand(command, block, BlockOf(image_, block));
+    constexpr int kMaxRetries = 3; // a block is sent at most four times
+    for (int retry = 0;; ++retry) {
+        comms_.ComSend(bytes);
+        const std::uint8_t reply = comms_.com_Rx(kAckTimeoutMs);
+        if (comms_.ComTimeout()) {
+            Message(kMsgPutFailure, MessageIcon::Critical, kCommsErrorCaption);
+            return BlockWrite::NoReply;
+        }
+        if (reply == kAck) return BlockWrite::Accepted;
+        if (retry >= kMaxRetries) {
+            Message(kMsgBadResponse, MessageIcon::None, kAppTitle);
+            return BlockWrite::Refused;
+        }
+    }
+}
+
+bool UnitLink::GetEEprom(EepromImage& target) {
+    StartProgress();
+    bool complete = true;
+    for (int block = 0; block < static_cast<int>(kBlockCount); ++block) {
+        BlockData data{};
+        if (!ReadBlock(block, data)) {
+            Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
+            complete = false;
+            break;
+        }
+        std::copy(data.begin(), data.end(), target.begin() + kBlockBytes * block);
+        ShowProgress(block + 1, kBlockCount);
+    }
+    EndProgress();
+    return complete;
+}
+
+void UnitLink::PutEEprom() {
+    StartProgress();
+    reporter_.BusyCaption(kBusyWriting);
+    for (int block = 0; block < static_cast<int>(kWriteBlockCount); ++block) {
+        if (WriteBlockWithRetries(kCmdWriteBlock, block) != BlockWrite::Accepted) break;
+        // Counted against 255, so the bar stands near 94 % after the last block.
+        ShowProgress(block + 1, 255);
+    }
+    EndProgress();
+}
+
+bool UnitLink::VerifyEEprom() {
+    StartProgress();
+    reporter_.BusyCaption(kBusyVerifying);
+    bool same = true;
+    for (int block = 0; block < static_cast<int>(kWriteBlockCount); ++block) {
+        BlockData data{};
+        if (!ReadBlock(block, data)) {
+            Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
+            same = false;
+            break;
+        }
+        // A difference does not stop the read-back.
+        if (!std::ranges::equal(data, BlockOf(image_, block))) same = false;
+        ShowProgress(block + 1, kBlockCount);
+    }
+    EndProgress();
+    return same;
+}
+
+bool UnitLink::PutMAC2EEprom() {
+    StartProgress();
+    const bool accepted =
+        WriteBlockWithRetries(kCmdMacBlock, static_cast<int>(kMacBlock)) == BlockWrite::Accepted;
+    if (accepted) reporter_.Progress(100);
+    EndProgress();
+    return accepted;
+}
+
+bool UnitLink::Read() {
+    if (!OpenPort()) return false;
+    reporter_.BusyCaption(kBusyReading);
+    reporter_.BusyVisible(true);
+    // Only a complete read replaces the image: a failed one leaves image, record and
+    // ImageLoaded as they were.
+    EepromImage received = image_;
+    const bool complete = GetEEprom(received);
+    DecodeResult decode;
+    if (complete) {
+        image_ = received;
+        decode = InterpretEEprom(image_, record_);
+        imageLoaded_ = true;
+    }
+    reporter_.BusyVisible(false);
+    comms_.ComClose();
+    if (complete) {
+        reporter_.ImageChanged(image_, record_, &decode);
+        SaveBackup();
+    }
+    ConnectEnable();
+    return complete;
+}
+
+void UnitLink::SaveBackup() {
+    const BackupResult backup = SaveReadBackup(image_, record_.txtVer[0], record_.txtVer[1]);
+    reporter_.BackupSaved(backup.path, backup.error);
+}
+
+LinkOutcome UnitLink::Write() {
+    // Nothing leaves the utility that did not pack; a refused pack changes no byte.
+    const auto problems = PackEEprom(record_, image_);
+    if (!problems.empty()) {
+        Message(DescribePackProblems(problems), MessageIcon::Exclamation, kAppTitle);
+        reporter_.WriteOutcome(kOutcomeNotPacked);
+        return LinkOutcome::Refused;
+    }
+    reporter_.ImageChanged(image_, record_, nullptr);
+    if (!OpenPort()) {
+        reporter_.WriteOutcome(kOutcomeNoPort);
+        return LinkOutcome::Failed;
+    }
+    reporter_.BusyCaption("");
+    reporter_.BusyVisible(true);
+    constexpr int kMaxPasses = 3;
+    int attempts = 0;
+    bool verified = false;
+    while (attempts < kMaxPasses) {
+        PutEEprom();
+        verified = VerifyEEprom();
+        if (verified) break;
+        ++attempts;
+    }
+    if (!verified) Message(TriedToWriteMessage(attempts), MessageIcon::Exclamation, kAppTitle);
+    reporter_.BusyVisible(false);
+    // The unit is reset after every write, verified or not.
+    Reset();
+    comms_.ComClose();
+    reporter_.WriteOutcome(verified ? kOutcomeWritten : kOutcomeNotVerified);
+    return verified ? LinkOutcome::Done : LinkOutcome::Failed;
+}
+
+bool UnitLink::Verify() {
+    if (!OpenPort()) return false;
+    reporter_.BusyVisible(true);
+    const bool same = VerifyEEprom();
+    reporter_.BusyVisible(false);
+    comms_.ComClose();
+    return same;
+}
+
+} // namespace kivo

@@ -1,0 +1,38 @@
+#pragma once
+// The one byte pipe the link talks through: the serial port, the simulated unit's far end, or
+// an in-memory fake in tests. Blocking calls, used from one thread at a time.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace kivo {
+
+struct SerialSettings {
+    std::string device; // "/dev/ttyS0", "/dev/pts/5", "COM1" on Windows
+    int baudRate = 2400;
+    char parity = 'N'; // 'N', 'E' or 'O'
+    int dataBits = 8;  // 5..8
+    int stopBits = 1;  // 1 or 2
+};
+
+class Transport {
+  public:
+    virtual ~Transport() = default;
+
+    // Opens the device with the settings (applied before opening) and discards anything
+    // already waiting. False with a reason when it cannot be opened.
+    virtual bool open(const SerialSettings& settings, std::string& error) = 0;
+    virtual void close() = 0;
+    // False once closed, and after the other end went away.
+    virtual bool isOpen() const = 0;
+    // Sends every byte unchanged, in order. False when they could not all be sent.
+    virtual bool write(std::span<const std::uint8_t> bytes) = 0;
+    // The next received byte, waiting at most timeoutMs for it; nothing on time-out or when the
+    // port is (or has just become) closed.
+    virtual std::optional<std::uint8_t> readByte(int timeoutMs) = 0;
+    // Discards every received byte that is waiting, without waiting for more.
+    virtual void flush() = 0;
+};
+
+} // namespace kivo

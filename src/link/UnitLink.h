@@ -1,0 +1,110 @@
+#pragma once
+// The unit as the utility sees it: connecting and the connection watch, reading and writing
+// the configuration EEPROM, and the unit's other commands. Synchronous and blocking; it runs on
+// whatever thread calls it and reports through a LinkReporter.
+//
+// One command runs at a time (a second caller waits); tmrConnect_Timer may be called from any
+// thread and skips its tick while a command is under way. Give it the current image and record
+// (SetConfiguration) before each command; after one, ImageChanged has told of any change.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Comms.h"
+#include "ConfigurationRecord.h"
+#include "Decode.h"
+#include "EepromImage.h"
+#include "LinkReporter.h"
+#include "PortSelection.h"
+#include "Protocol.h"
+#include "Transport.h"
+
+namespace kivo {
+
+enum class LinkOutcome {
+    Done,    // the unit took it
+    Refused, // the configuration did not pack: nothing was sent
+    Failed,  // the port or the unit failed; the user has been told
+};
+
+class UnitLink {
+  public:
+    explicit UnitLink(LinkReporter& reporter, std::unique_ptr<Transport> transport = nullptr);
+    ~UnitLink();
+    UnitLink(const UnitLink&) = delete;
+    UnitLink& operator=(const UnitLink&) = delete;
+
+    Comms& comms() { return comms_; }
+
+    // lstComPort, lstBaudPC and lstPCFormat as the next command opens the port with them.
+    void SetSelection(const PortSelection& selection) { selection_ = selection; }
+    const PortSelection& Selection() const { return selection_; }
+
+    void SetConfiguration(const EepromImage& image, const ConfigurationRecord& record);
+    const EepromImage& Image() const { return image_; }
+    const ConfigurationRecord& Record() const { return record_; }
+    bool IsConnected() const { return isConnected_; }
+    bool ImageLoaded() const { return imageLoaded_; }
+    // An image is present (e.g. a file was opened); never undone.
+    void SetImageLoaded();
+
+    // The commands, each opening the port at its start and closing it at its end.
+    void cmdConnect_Click();          // connect, or disconnect when connected
+    void cmdAutoBaud_Click();         // speed search, 115200 down to 1200
+    void tmrConnect_Timer();          // the connection watch, every 1500 ms while connected
+    bool cmdGet_Click();              // read; true when the whole image arrived
+    LinkOutcome cmdPut_Click();       // pack, write, verify (3 passes at most), reset
+    bool cmdReset_Click();            // reset, wait 2 s, reconnect if the unit went away
+    bool cmdPreamble_Click(int mode); // transmitter mode 0..5
+    LinkOutcome cmdMACwrite_Click();  // MAC block alone, first three bytes 50 46 4A
+    // Reads blocks 0..239 back and compares them with the image (the write's verify).
+    bool cmdVerify();
+
+    // Exchanges inside a command; the port must be open.
+    bool Connected();  // presence poll 0x14 -> 0x11
+    bool GetVersion(); // version lines with the expected prefixes
+    void ConnectEnable();
+    void ConnectDisable();
+    bool GetEEprom(EepromImage& target); // false (and told) when a reply stopped
+    void PutEEprom();
+    bool VerifyEEprom();
+    bool PutMAC2EEprom(); // true when block 240 was accepted
+
+  private:
+    enum class BlockWrite { Accepted, NoReply, Refused };
+
+    // Runs one command: one at a time, one error trap under its name, port closed and busy
+    // label and progress bar hidden if the command ended at an error.
+    template <class Body> auto Run(const char* procedure, Body&& body, decltype(body()) failed);
+
+    void Connect();
+    void AutoBaud();
+    void WatchOnce();
+    bool Read();
+    LinkOutcome Write();
+    bool Reset();
+    bool TransmitterMode(int mode);
+    LinkOutcome MacWrite();
+    bool Verify();
+
+    bool OpenPort(); // tells "Unable to open selected Coms Port" when it cannot
+    bool ReadBlock(int block, BlockData& data);
+    BlockWrite WriteBlockWithRetries(std::uint8_t command, int block);
+    void Message(const std::string& text, MessageIcon icon, const std::string& caption);
+    void ShowProgress(int done, int of);
+    void StartProgress();
+    void EndProgress();
+    void SaveBackup();
+
+    LinkReporter& reporter_;
+    Comms comms_;
+    PortSelection selection_;
+    EepromImage image_{};
+    ConfigurationRecord record_;
+    std::atomic<bool> isConnected_ = false;
+    std::atomic<bool> imageLoaded_ = false;
+    std::mutex exchange_;
+};
+
+} // namespace kivo

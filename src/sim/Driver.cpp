@@ -1,0 +1,141 @@
+#include "Driver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+#include "LineSettings.h"
+
+namespace kivo::sim {
+
+namespace {
+
+constexpr auto kLongestWait = std::chrono::milliseconds(50);
+
+} // namespace
+
+int BitsPerCharacter(const LineFormat& format) {
+    return 1 + format.dataBits + (format.parity == 'N' ? 0 : 1) + format.stopBits;
+}
+
+std::optional<LineFormat> ParseLineFormat(int baudRate, const std::string& format) {
+    // "P,D,S": parity N/E/O, data bits 5..8, stop bits 1..2.
+    if (baudRate <= 0 || format.size() != 5 || format[1] != ',' || format[3] != ',')
+        return std::nullopt;
+    LineFormat line{baudRate, format[0], format[2] - '0', format[4] - '0'};
+    if ((line.parity != 'N' && line.parity != 'E' && line.parity != 'O') || line.dataBits < 5 ||
+        line.dataBits > 8 || line.stopBits < 1 || line.stopBits > 2)
+        return std::nullopt;
+    return line;
+}
+
+Driver::Driver(Pty& pty, Unit& unit, DriverOptions options)
+    : pty_(pty), unit_(unit), options_(options),
+      byteTime_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+          BitsPerCharacter(options.line) / static_cast<double>(options.line.baudRate)))),
+      start_(Clock::now()) {
+    SetLineSettings(pty_.MasterFd(), {options_.line.baudRate, options_.line.stopBits == 2,
+                                      options_.line.parity == 'O'});
+}
+
+void Driver::Run(const std::atomic<bool>& stop) {
+    std::uint8_t buffer[4096];
+    while (!stop) {
+        Clock::time_point now = Clock::now();
+        SendDue(now);
+        SaveIfQuiet(now, false);
+        Clock::time_point wake = now + kLongestWait;
+        if (nextOut_ < outgoing_.size()) wake = std::min(wake, outgoing_[nextOut_].due);
+        if (dirty_) wake = std::min(wake, lastInput_ + options_.quietBeforeSave);
+        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::max(Clock::duration::zero(), wake - now));
+        struct timespec timeout {
+            static_cast<time_t>(wait.count() / 1000000000),
+                static_cast<long>(wait.count() % 1000000000)
+        };
+        struct pollfd fd {
+            pty_.MasterFd(), POLLIN, 0
+        };
+        if (ppoll(&fd, 1, &timeout, nullptr) <= 0 || !(fd.revents & POLLIN)) continue;
+        const ssize_t count = ::read(pty_.MasterFd(), buffer, sizeof buffer);
+        if (count > 0)
+            Receive(buffer, static_cast<std::size_t>(count), Clock::now());
+        else if (count < 0 && errno != EAGAIN && errno != EINTR)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10)); // nobody at the far end
+    }
+    SaveIfQuiet(Clock::now(), true);
+}
+
+void Driver::Receive(const std::uint8_t* bytes, std::size_t count, Clock::time_point now) {
+    lastInput_ = now;
+    // The unit hears its own rate only; at any other the bytes are noise to it.
+    // Data bits and even parity do not show through a pseudo-terminal; odd parity does.
+    const auto line = ReadLineSettings(pty_.MasterFd());
+    const int rate = line ? line->baudRate : 0;
+    const bool parityMatches = line && line->oddParity == (options_.line.parity == 'O');
+    if (rate != options_.line.baudRate || !parityMatches) {
+        if (rate != ignoredRate_ && onNote)
+            onNote("bytes at " + std::to_string(rate) + " baud" +
+                   (parityMatches ? "" : " with other parity") + " ignored (the unit runs at " +
+                   std::to_string(options_.line.baudRate) + ")");
+        ignoredRate_ = rate;
+        return;
+    }
+    ignoredRate_ = 0;
+    std::vector<Event> events;
+    {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < count; ++i) {
+            // With pacing a byte has arrived only once its line time has passed.
+            Clock::time_point arrival = now;
+            if (options_.pace) arrival = rxFree_ = std::max(now, rxFree_) + byteTime_;
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(arrival - start_).count();
+            const auto reply = unit_.Feed(bytes[i], ms);
+            Clock::time_point due = arrival + std::chrono::milliseconds(options_.latencyMs);
+            for (std::uint8_t byte : reply) {
+                if (options_.pace) due = txFree_ = std::max(due, txFree_) + byteTime_;
+                outgoing_.push_back({due, byte});
+            }
+        }
+        events = unit_.TakeEvents();
+        dirty_ = unit_.TakeImageChanged() || dirty_;
+    }
+    if (onEvent)
+        for (const Event& event : events)
+            onEvent(event);
+    SendDue(Clock::now());
+}
+
+void Driver::SendDue(Clock::time_point now) {
+    std::size_t end = nextOut_;
+    while (end < outgoing_.size() && outgoing_[end].due <= now)
+        ++end;
+    if (end == nextOut_) return;
+    std::vector<std::uint8_t> chunk;
+    chunk.reserve(end - nextOut_);
+    for (std::size_t i = nextOut_; i < end; ++i)
+        chunk.push_back(outgoing_[i].byte);
+    // A port nobody reads fills up; what does not fit is lost, as on a real line.
+    [[maybe_unused]] const ssize_t written = ::write(pty_.MasterFd(), chunk.data(), chunk.size());
+    nextOut_ = end;
+    if (nextOut_ == outgoing_.size()) {
+        outgoing_.clear();
+        nextOut_ = 0;
+    }
+}
+
+void Driver::SaveIfQuiet(Clock::time_point now, bool force) {
+    if (!dirty_ || (!force && now - lastInput_ < options_.quietBeforeSave)) return;
+    dirty_ = false;
+    EepromImage image;
+    {
+        std::lock_guard lock(mutex_);
+        image = unit_.Image();
+    }
+    if (onImageChanged) onImageChanged(image);
+}
+
+} // namespace kivo::sim

@@ -1,0 +1,21 @@
+#pragma once
+// What the unit's end of a pseudo-terminal can see of the program's port settings.
+#include <optional>
+
+namespace kivo::sim {
+
+struct LineSettings {
+    int baudRate = 0;
+    bool twoStopBits = false;
+    bool oddParity = false; // visible even though the driver forces no parity
+};
+
+// The settings the program at the other end has set, read from the master side; nothing when
+// they cannot be read.
+std::optional<LineSettings> ReadLineSettings(int masterFd);
+
+// Sets the line as the unit runs it. A program restores the settings it found when it closes
+// its port, so bytes it sent just before closing are still seen at the unit's rate.
+bool SetLineSettings(int masterFd, const LineSettings& line);
+
+} // namespace kivo::sim

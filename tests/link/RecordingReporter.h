@@ -1,0 +1,74 @@
+#pragma once
+// A reporter that keeps everything the link reported, in order.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LinkReporter.h"
+
+namespace kivo::test {
+
+struct ShownMessage {
+    std::string text;
+    MessageIcon icon;
+    std::string caption;
+    bool operator==(const ShownMessage&) const = default;
+};
+
+class RecordingReporter : public LinkReporter {
+  public:
+    void ShowMessage(const std::string& text, MessageIcon icon,
+                     const std::string& caption) override {
+        messages.push_back({text, icon, caption});
+    }
+    void BusyCaption(const std::string& caption) override { busyCaptions.push_back(caption); }
+    void BusyVisible(bool visible) override { busyVisible = visible; }
+    void Progress(int percent) override { progress.push_back(percent); }
+    void ProgressVisible(bool visible) override { progressVisible = visible; }
+    void ConnectionState(bool isConnected, bool imageLoaded) override {
+        connection.push_back(isConnected);
+        writeEnabled = isConnected && imageLoaded;
+    }
+    void VersionLines(const std::string& banner, const std::string& compiled) override {
+        versions.emplace_back(banner, compiled);
+    }
+    void RateSelected(int rateIndex) override { rates.push_back(rateIndex); }
+    void ImageChanged(const EepromImage& image, const ConfigurationRecord& record,
+                      const DecodeResult* decode) override {
+        ++imageChanges;
+        lastImage = image;
+        lastRecord = record;
+        if (decode) ++decodes;
+    }
+    void BackupSaved(const std::string& path, const std::string& error) override {
+        backups.push_back(path);
+        backupErrors.push_back(error);
+    }
+    void WriteOutcome(const std::string& line) override { outcomes.push_back(line); }
+
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    std::vector<ShownMessage> messages;
+    std::vector<std::string> busyCaptions;
+    bool busyVisible = false;
+    std::vector<int> progress;
+    bool progressVisible = false;
+    std::vector<bool> connection;
+    bool writeEnabled = false;
+    std::vector<std::pair<std::string, std::string>> versions;
+    std::vector<int> rates;
+    int imageChanges = 0;
+    int decodes = 0;
+    EepromImage lastImage{};
+    ConfigurationRecord lastRecord;
+    std::vector<std::string> backups;
+    std::vector<std::string> backupErrors;
+    std::vector<std::string> outcomes;
+};
+
+} // namespace kivo::test

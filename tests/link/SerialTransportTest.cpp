@@ -1,0 +1,146 @@
+// The serial transport over QSerialPort on a pseudo-terminal, with the far end handled
+// directly through the master side.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+#include "Comms.h"
+#include "LineSettings.h"
+#include "Pty.h"
+#include "SerialTransport.h"
+
+namespace kivo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct PortOnPty {
+    PortOnPty() {
+        std::string error;
+        pty = sim::Pty::Open(error);
+        EXPECT_TRUE(pty) << error;
+        settings.device = pty->SlavePath();
+        settings.baudRate = 9600;
+    }
+    // Everything the far end has received, waiting up to 1 s for `count` bytes.
+    std::vector<std::uint8_t> FarEndReads(std::size_t count) {
+        std::vector<std::uint8_t> got;
+        const auto deadline = Clock::now() + std::chrono::seconds(1);
+        while (got.size() < count && Clock::now() < deadline) {
+            struct pollfd fd {
+                pty->MasterFd(), POLLIN, 0
+            };
+            if (poll(&fd, 1, 50) <= 0) continue;
+            std::uint8_t buffer[512];
+            const ssize_t n = ::read(pty->MasterFd(), buffer, sizeof buffer);
+            if (n > 0) got.insert(got.end(), buffer, buffer + n);
+        }
+        return got;
+    }
+    void FarEndWrites(const std::vector<std::uint8_t>& bytes) {
+        ASSERT_EQ(::write(pty->MasterFd(), bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+
+    std::unique_ptr<sim::Pty> pty;
+    SerialSettings settings;
+    SerialTransport port;
+};
+
+std::vector<std::uint8_t> EveryByteValue() {
+    std::vector<std::uint8_t> bytes(256);
+    for (int i = 0; i < 256; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    return bytes;
+}
+
+TEST(SerialTransport, EveryByteValuePassesUnchangedBothWays) {
+    PortOnPty p;
+    std::string error;
+    ASSERT_TRUE(p.port.open(p.settings, error)) << error;
+    const auto all = EveryByteValue();
+    ASSERT_TRUE(p.port.write(all));
+    EXPECT_EQ(p.FarEndReads(all.size()), all);
+
+    p.FarEndWrites(all);
+    std::vector<std::uint8_t> got;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto byte = p.port.readByte(1000);
+        ASSERT_TRUE(byte) << i;
+        got.push_back(*byte);
+    }
+    EXPECT_EQ(got, all);
+}
+
+TEST(SerialTransport, SettingsAreOnTheLineAndStaleBytesAreGone) {
+    PortOnPty p;
+    p.FarEndWrites({0x41, 0x42}); // waiting before the port opens
+    p.settings.baudRate = 19200;
+    p.settings.parity = 'O';
+    std::string error;
+    ASSERT_TRUE(p.port.open(p.settings, error)) << error;
+    const auto line = sim::ReadLineSettings(p.pty->MasterFd());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->baudRate, 19200);
+    EXPECT_TRUE(line->oddParity);
+    EXPECT_FALSE(p.port.readByte(50));
+}
+
+TEST(SerialTransport, ReadWaitsItsTimeoutOnTheMonotonicClock) {
+    PortOnPty p;
+    std::string error;
+    ASSERT_TRUE(p.port.open(p.settings, error)) << error;
+    for (int timeout : {250, 1000}) {
+        const auto start = Clock::now();
+        EXPECT_FALSE(p.port.readByte(timeout));
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        EXPECT_GE(waited, timeout);
+        EXPECT_TRUE(p.port.isOpen());
+    }
+    // A byte that arrives in the middle of a wait ends it.
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        p.FarEndWrites({0x11});
+    });
+    EXPECT_EQ(p.port.readByte(5000), 0x11);
+    later.join();
+}
+
+TEST(SerialTransport, APortWhoseOtherEndIsGoneCountsAsClosed) {
+    PortOnPty p;
+    std::string error;
+    ASSERT_TRUE(p.port.open(p.settings, error)) << error;
+    p.pty.reset(); // the device disappears under the open port
+    EXPECT_FALSE(p.port.readByte(250));
+    EXPECT_FALSE(p.port.isOpen());
+    EXPECT_FALSE(p.port.readByte(250));
+    EXPECT_FALSE(p.port.write(std::vector<std::uint8_t>{0x14}));
+}
+
+TEST(SerialTransport, APortInUseCannotBeOpenedAgain) {
+    PortOnPty p;
+    std::string error;
+    ASSERT_TRUE(p.port.open(p.settings, error)) << error;
+    Comms second;
+    EXPECT_FALSE(second.ComOpen({p.settings.device, 3, 18}));
+    EXPECT_FALSE(second.PortOpen());
+    EXPECT_FALSE(second.LastError().empty());
+    p.port.close();
+    EXPECT_TRUE(second.ComOpen({p.settings.device, 3, 18}));
+}
+
+TEST(SerialTransport, AMissingDeviceIsRefused) {
+    SerialTransport port;
+    std::string error;
+    EXPECT_FALSE(port.open({"/dev/kivo-no-such-port", 9600, 'N', 8, 1}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(port.isOpen());
+}
+
+} // namespace
+} // namespace kivo

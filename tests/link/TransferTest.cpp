@@ -1,0 +1,249 @@
+// Reading and writing the configuration EEPROM of a simulated unit over the real serial code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "Decode.h"
+#include "Encode.h"
+#include "LinkOnSim.h"
+#include "LinkTexts.h"
+#include "RecordDefaults.h"
+
+namespace kivo::test {
+namespace {
+
+using Kind = sim::Event::Kind;
+
+// An image with every byte different from its neighbours', so misplaced blocks show.
+EepromImage Patterned() {
+    EepromImage image = sim::FactoryImage();
+    for (std::size_t a = kWriteBlockCount * kBlockSize; a < kEepromSize; ++a)
+        image[a] = static_cast<std::uint8_t>(a * 7 + 3);
+    return image;
+}
+
+// A configuration a technician might have entered.
+ConfigurationRecord Edited() {
+    ConfigurationRecord record = StartupRecord();
+    record.txtRIC[SlotOpen(0)] = "1234567";
+    record.txtMsg[SlotOpen(0)] = "Door 1 open";
+    record.txtRepTimeOpen[2] = "30";
+    record.txtIP = {"192", "168", "1", "20"};
+    return record;
+}
+
+std::vector<int> BlocksOf(const std::vector<sim::Event>& events) {
+    std::vector<int> blocks;
+    for (const auto& e : events)
+        blocks.push_back(e.block);
+    return blocks;
+}
+
+std::vector<int> Range(int from, int to) {
+    std::vector<int> values(static_cast<std::size_t>(to - from));
+    std::iota(values.begin(), values.end(), from);
+    return values;
+}
+
+bool SameBlocks(const EepromImage& a, const EepromImage& b, int from, int to) {
+    return std::equal(a.begin() + from * 16, a.begin() + to * 16, b.begin() + from * 16);
+}
+
+TEST(Read, TheWholeImageArrivesIsDecodedAndEnablesWrite) {
+    const EepromImage unitImage = Patterned();
+    LinkOnSim s({}, kRate9600, kRate9600, unitImage);
+    s.Connect();
+    EXPECT_TRUE(s.link.cmdGet_Click());
+    EXPECT_EQ(s.link.Image(), unitImage);
+    EXPECT_TRUE(s.link.ImageLoaded());
+    EXPECT_TRUE(s.reporter.writeEnabled);
+    EXPECT_TRUE(s.reporter.messages.empty());
+    EXPECT_EQ(BlocksOf(s.EventsOf(Kind::ReadBlock)), Range(0, 256));
+
+    ConfigurationRecord decoded = s.link.Record();
+    EepromImage copy = unitImage;
+    InterpretEEprom(copy, decoded);
+    EXPECT_EQ(s.link.Record(), decoded);
+    EXPECT_EQ(s.reporter.decodes, 1);
+    EXPECT_EQ(s.reporter.lastImage, unitImage);
+
+    EXPECT_EQ(s.reporter.busyCaptions, std::vector<std::string>{kBusyReading});
+    EXPECT_EQ(s.reporter.progress.front(), 0);
+    EXPECT_TRUE(std::ranges::is_sorted(s.reporter.progress.begin(), s.reporter.progress.end() - 1));
+    EXPECT_EQ(s.reporter.progress[s.reporter.progress.size() - 2], 100);
+    EXPECT_EQ(s.reporter.progress.back(), 0); // hidden and reset
+    EXPECT_FALSE(s.reporter.progressVisible);
+    EXPECT_FALSE(s.link.comms().PortOpen());
+}
+
+TEST(Read, AFailedReadChangesNothing) {
+    sim::Config config;
+    config.faults.stallAfterBytes = 35 * 100 + 12; // stops inside block 100
+    LinkOnSim s(config);
+    s.Connect();
+    const EepromImage before = s.link.Image();
+    const ConfigurationRecord recordBefore = s.link.Record();
+    EXPECT_FALSE(s.link.cmdGet_Click());
+    EXPECT_EQ(
+        s.reporter.messages,
+        (std::vector<ShownMessage>{{kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption}}));
+    EXPECT_EQ(s.link.Image(), before);
+    EXPECT_EQ(s.link.Record(), recordBefore);
+    EXPECT_FALSE(s.link.ImageLoaded());
+    EXPECT_FALSE(s.reporter.writeEnabled);
+    EXPECT_EQ(s.reporter.imageChanges, 0);
+    EXPECT_TRUE(s.reporter.backups.empty());
+    EXPECT_FALSE(s.link.comms().PortOpen());
+}
+
+TEST(Read, AFailedReadAfterAGoodOneKeepsTheGoodImage) {
+    LinkOnSim s({}, kRate9600, kRate9600, Patterned());
+    s.Connect();
+    ASSERT_TRUE(s.link.cmdGet_Click());
+    const EepromImage good = s.link.Image();
+    s.sim.Silence(); // switched off
+    EXPECT_FALSE(s.link.cmdGet_Click());
+    EXPECT_EQ(s.link.Image(), good);
+    EXPECT_TRUE(s.link.ImageLoaded());
+}
+
+TEST(Write, WritesBlocks0To239VerifiesAndResets) {
+    const EepromImage unitImage = Patterned();
+    LinkOnSim s({}, kRate9600, kRate9600, unitImage);
+    s.Connect();
+    s.link.SetConfiguration(unitImage, Edited());
+    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Done);
+
+    EXPECT_EQ(BlocksOf(s.EventsOf(Kind::WriteBlock)), Range(0, 240));
+    EXPECT_EQ(BlocksOf(s.EventsOf(Kind::ReadBlock)), Range(0, 240));
+    EXPECT_TRUE(s.EventsOf(Kind::MacBlock).empty());
+    ASSERT_EQ(s.EventsOf(Kind::Reset).size(), 1u);
+    EXPECT_EQ(s.sim.Events().back().kind, Kind::Version); // connected again after the reset
+
+    const EepromImage written = s.sim.Image();
+    EXPECT_NE(written, unitImage);
+    EXPECT_TRUE(SameBlocks(written, s.link.Image(), 0, 240));
+    EXPECT_TRUE(SameBlocks(written, unitImage, 240, 256)); // block 240 and up untouched
+    ConfigurationRecord readBack = StartupRecord();
+    InterpretEEprom(written, readBack);
+    EXPECT_EQ(readBack.txtMsg[SlotOpen(0)], "Door 1 open");
+
+    EXPECT_TRUE(s.reporter.messages.empty());
+    EXPECT_EQ(s.reporter.outcomes, std::vector<std::string>{kOutcomeWritten});
+    EXPECT_EQ(s.reporter.busyCaptions, (std::vector<std::string>{"", kBusyWriting, kBusyVerifying,
+                                                                 kBusyResetting, kBusyConnecting}));
+    // The unit restarting misses the watch's poll during the wait and is connected again.
+    EXPECT_EQ(s.reporter.connection, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(s.link.IsConnected());
+    // The write counts its blocks against 255: the bar ends near 94 %.
+    EXPECT_NE(std::ranges::find(s.reporter.progress, 94), s.reporter.progress.end());
+    EXPECT_EQ(std::ranges::find(s.reporter.progress, 95), s.reporter.progress.end());
+    EXPECT_FALSE(s.link.comms().PortOpen());
+}
+
+TEST(Write, ANakedBlockIsResentAndAcceptedInTheEnd) {
+    sim::Config config;
+    config.faults.nakBlock = 17;
+    config.faults.nakCount = 3;
+    LinkOnSim s(config);
+    s.Connect();
+    s.link.SetConfiguration(s.sim.Image(), Edited());
+    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Done);
+    std::vector<int> tries;
+    for (const auto& e : s.EventsOf(Kind::WriteBlock))
+        if (e.block == 17) tries.push_back(e.accepted);
+    EXPECT_EQ(tries, (std::vector<int>{0, 0, 0, 1}));
+    EXPECT_TRUE(s.reporter.messages.empty());
+}
+
+TEST(Write, ABlockRefusedFourTimesEndsThePassEveryPass) {
+    sim::Config config;
+    config.faults.nakBlock = 17;
+    config.faults.nakCount = 1000;
+    LinkOnSim s(config);
+    s.Connect();
+    s.link.SetConfiguration(s.sim.Image(), Edited());
+    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Failed);
+    const auto writes = s.EventsOf(Kind::WriteBlock);
+    // Each of the three passes: blocks 0..16, then block 17 four times, nothing after it.
+    EXPECT_EQ(writes.size(), 3u * (17 + 4));
+    EXPECT_EQ(std::ranges::count_if(writes, [](const auto& e) { return e.block > 17; }), 0);
+    EXPECT_EQ(s.EventsOf(Kind::ReadBlock).size(), 3u * 240); // every verify reads them all
+    EXPECT_EQ(s.reporter.MessageTexts(),
+              (std::vector<std::string>{kMsgBadResponse, kMsgBadResponse, kMsgBadResponse,
+                                        "Tried to write 3 times, giving up now"}));
+    EXPECT_EQ(s.reporter.messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(s.reporter.messages[0].caption, kAppTitle);
+    EXPECT_EQ(s.reporter.messages[3].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(s.EventsOf(Kind::Reset).size(), 1u); // reset all the same
+    EXPECT_EQ(s.reporter.outcomes, std::vector<std::string>{kOutcomeNotVerified});
+}
+
+TEST(Write, ANeverAcknowledgedBlock) {
+    sim::Config config;
+    config.faults.noAckBlock = 3;
+    LinkOnSim s(config);
+    s.Connect();
+    s.link.SetConfiguration(s.sim.Image(), Edited());
+    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Failed);
+    const std::vector<ShownMessage> failure{
+        {kMsgPutFailure, MessageIcon::Critical, kCommsErrorCaption}};
+    ASSERT_EQ(s.reporter.messages.size(), 4u);
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(s.reporter.messages[pass], failure[0]);
+    EXPECT_EQ(s.reporter.messages[3].text, "Tried to write 3 times, giving up now");
+    EXPECT_EQ(s.EventsOf(Kind::WriteBlock).size(), 3u * 4); // blocks 0..3, once each pass
+    EXPECT_EQ(s.EventsOf(Kind::Reset).size(), 1u);
+}
+
+TEST(Write, ACorruptedReadBackMakesThreePasses) {
+    sim::Config config;
+    config.faults.corruptAddress = 16 * 200 + 5;
+    LinkOnSim s(config);
+    s.Connect();
+    s.link.SetConfiguration(s.sim.Image(), Edited());
+    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Failed);
+    EXPECT_EQ(s.EventsOf(Kind::WriteBlock).size(), 3u * 240);
+    EXPECT_EQ(s.EventsOf(Kind::ReadBlock).size(), 3u * 240); // a difference stops no read-back
+    EXPECT_EQ(s.reporter.messages,
+              (std::vector<ShownMessage>{
+                  {"Tried to write 3 times, giving up now", MessageIcon::Exclamation, kAppTitle}}));
+    EXPECT_EQ(s.EventsOf(Kind::Reset).size(), 1u);
+    EXPECT_EQ(s.reporter.outcomes, std::vector<std::string>{kOutcomeNotVerified});
+}
+
+TEST(Write, NothingIsSentThatDoesNotPack) {
+    LinkOnSim s;
+    s.Connect();
+    ConfigurationRecord bad = Edited();
+    bad.txtIP[2] = "";
+    const EepromImage image = s.sim.Image();
+    s.link.SetConfiguration(image, bad);
+    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Refused);
+    EXPECT_TRUE(s.sim.Events().empty());
+    EXPECT_EQ(s.link.Image(), image);
+    ASSERT_EQ(s.reporter.messages.size(), 1u);
+    EXPECT_NE(s.reporter.messages[0].text.find("txtIP[2]"), std::string::npos)
+        << s.reporter.messages[0].text;
+    EXPECT_EQ(s.reporter.messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(s.reporter.outcomes, std::vector<std::string>{kOutcomeNotPacked});
+}
+
+TEST(Verify, ComparesBlocks0To239Only) {
+    EepromImage unitImage = Patterned();
+    LinkOnSim s({}, kRate9600, kRate9600, unitImage);
+    s.Connect();
+    EepromImage expected = unitImage;
+    expected[4000] ^= 0xFF; // beyond block 239: not compared
+    s.link.SetConfiguration(expected, StartupRecord());
+    EXPECT_TRUE(s.link.cmdVerify());
+    expected[239 * 16 + 15] ^= 0x01;
+    s.link.SetConfiguration(expected, StartupRecord());
+    EXPECT_FALSE(s.link.cmdVerify());
+    EXPECT_EQ(s.EventsOf(Kind::ReadBlock).size(), 2u * 240);
+    EXPECT_TRUE(s.reporter.messages.empty());
+}
+
+} // namespace
+} // namespace kivo::test
