@@ -52,7 +52,7 @@ QString Contacts(const ConfigurationRecord& r) {
                                                           "Trigger on Change"};
     Rows rows{{"Input", "Filter Time Constant", "Trigger", "RIC", "Function", "Type", "Baud",
                "Repeat", "Message"}};
-    for (int n = 0; n < 8; ++n) {
+    for (int n = 0; n < static_cast<int>(r.txtRepTimeClose.size()); ++n) { // the inputs
         const std::array<int, 3> inputSlots{SlotOpen(n), SlotClose(n), SlotToggle(n)};
         const std::array<QString, 3> repeats{WithUnit(r.txtRepTimeOpen[n], "s"),
                                              WithUnit(r.txtRepTimeClose[n], "s"), QString()};
@@ -68,7 +68,7 @@ QString Contacts(const ConfigurationRecord& r) {
     return Section(QStringLiteral("Contacts"), rows);
 }
 
-// The other message inputSlots: what each stores in the image, with its own setting.
+// The other message slots: what each stores in the image, with its own setting.
 QString Calls(const ConfigurationRecord& r) {
     const auto range = [&](int first) {
         return QStringLiteral("Range %1 to %2")
@@ -88,7 +88,7 @@ QString Calls(const ConfigurationRecord& r) {
         {QStringLiteral("Comp 2 - Numeric"), kSlotComp2Numeric, true, false, range(0)},
         {QStringLiteral("Comp 2 - Alpha"), kSlotComp2Alpha, true, false, range(2)},
     };
-    for (int u = 0; u < 6; ++u)
+    for (int u = 0; u < static_cast<int>(kSlotCount) - kSlotFirstUi; ++u)
         calls.push_back({QStringLiteral("UI Field %1").arg(u + 1), kSlotFirstUi + u, true, true,
                          QStringLiteral("Value ") + Text(r.txtRepTimeOpen[8 + u])});
     Rows rows{{"Call", "RIC", "Function", "Type", "Baud", "Setting", "Message"}};
@@ -101,8 +101,9 @@ QString Calls(const ConfigurationRecord& r) {
 
 QString Ports(const ConfigurationRecord& r) {
     Rows rows{{"Port", "Protocol", "Baud Rate", "Format"}};
-    for (int p = 0; p < 6; ++p) {
-        const bool serial = p < 4; // ports 5 and 6 are USB and LAN
+    for (int p = 0; p < static_cast<int>(r.lstPortProtocol.size()); ++p) {
+        // The serial ports come first; the last two are USB and LAN.
+        const bool serial = p < static_cast<int>(r.lstBaudKivo9.size());
         rows.append({QStringLiteral("Port%1").arg(p + 1), Shown(r, FieldId::lstPortProtocol, p),
                      serial ? Shown(r, FieldId::lstBaudKivo9, p) : QStringLiteral("-"),
                      serial ? Shown(r, FieldId::lstPortFormat, p) : QStringLiteral("-")});
