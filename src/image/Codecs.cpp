@@ -24,12 +24,12 @@ int ByteAt(const EepromImage& image, int a) {
 
 } // namespace
 
-std::optional<int> GetType(const EepromImage& image, int a) {
-    return PositionOfCode(kTypeItems, ByteAt(image, a));
+int GetType(const EepromImage& image, int a) {
+    return PositionOfCode(kTypeItems, ByteAt(image, a)).value_or(0);
 }
 
-std::optional<int> GetBaud(const EepromImage& image, int a) {
-    return PositionOfCode(kBaudItems, ByteAt(image, a));
+int GetBaud(const EepromImage& image, int a) {
+    return PositionOfCode(kBaudItems, ByteAt(image, a)).value_or(0);
 }
 
 int GetFunc(const EepromImage& image, int a) {

@@ -10,10 +10,11 @@
 
 namespace kivo {
 
-// List position of the pager type letter at a: "A" 0, "N" 1; nullopt for any other byte.
-std::optional<int> GetType(const EepromImage& image, int a);
-// List position of the baud letter at a: "N" 0, "F" 1, "V" 2; nullopt for any other byte.
-std::optional<int> GetBaud(const EepromImage& image, int a);
+// List position of the pager type letter at a: "A" 0, "N" 1; any other byte gives 0, the first
+// item (an erased record reads as "Alpha").
+int GetType(const EepromImage& image, int a);
+// List position of the baud letter at a: "N" 0, "F" 1, "V" 2; any other byte gives 0 ("512").
+int GetBaud(const EepromImage& image, int a);
 // The function letter at a minus "A", as a signed number: "A" 0 ... "E" 4, 0xFF 190, 0x40 -1.
 int GetFunc(const EepromImage& image, int a);
 // The seven RIC bytes at a as a number, digit by digit, without checking them: an erased

@@ -159,19 +159,9 @@ class Decoder {
     }
 
     void Slot(int r, int k, bool withMessage) {
-        if (const auto type = GetType(image_, r + kTypeOffset))
-            record_.lstType[static_cast<std::size_t>(k)] = *type;
-        else
-            Problem(F::lstType, k, r + kTypeOffset, 1,
-                    "pager type byte " + ByteText(Byte(r + kTypeOffset)) +
-                        " is not \"A\" or \"N\"");
-
-        if (const auto baud = GetBaud(image_, r + kBaudOffset))
-            record_.lstBaud[static_cast<std::size_t>(k)] = *baud;
-        else
-            Problem(F::lstBaud, k, r + kBaudOffset, 1,
-                    "baud byte " + ByteText(Byte(r + kBaudOffset)) +
-                        " is not \"N\", \"F\" or \"V\"");
+        // Type and baud letters always decode: any other letter selects the first item.
+        record_.lstType[static_cast<std::size_t>(k)] = GetType(image_, r + kTypeOffset);
+        record_.lstBaud[static_cast<std::size_t>(k)] = GetBaud(image_, r + kBaudOffset);
 
         if (RicBytesValid(image_, r + kRicOffset))
             record_.txtRIC[static_cast<std::size_t>(k)] =

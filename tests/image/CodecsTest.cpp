@@ -22,18 +22,12 @@ EepromImage WithBytes(int address, std::initializer_list<int> bytes) {
 TEST(Codecs, LettersOfTypeBaudAndFunction) {
     struct Case {
         int byte;
-        std::optional<int> type, baud;
+        int type, baud; // any letter outside a list selects its first item
         int function;
     };
     const Case cases[] = {
-        {'A', 0, std::nullopt, 0},
-        {'N', 1, 0, 13},
-        {'F', std::nullopt, 1, 5},
-        {'V', std::nullopt, 2, 21},
-        {'E', std::nullopt, std::nullopt, 4},
-        {'D', std::nullopt, std::nullopt, 3},
-        {0x40, std::nullopt, std::nullopt, -1},
-        {0xFF, std::nullopt, std::nullopt, 190},
+        {'A', 0, 0, 0}, {'N', 1, 0, 13}, {'F', 0, 1, 5},   {'V', 0, 2, 21},
+        {'E', 0, 0, 4}, {'D', 0, 0, 3},  {0x40, 0, 0, -1}, {0xFF, 0, 0, 190},
     };
     for (const auto& c : cases) {
         const auto image = WithBytes(100, {c.byte});

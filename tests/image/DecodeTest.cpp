@@ -150,8 +150,6 @@ struct BadByteCase {
 
 TEST(Decode, BytesWithoutValidFormAreResetAndReported) {
     const BadByteCase cases[] = {
-        {"type letter", 640, {'X'}, "lstType[3]", "0"},
-        {"baud letter", 641, {0}, "lstBaud[3]", "1"},
         {"RIC not digits", 642, {'1', '2', 'a', '4', '5', '6', '7'}, "txtRIC[3]", "0000000"},
         {"function 0x40 (no selection)", 649, {0x40}, "lstFunc[3]", "0"},
         {"function E outside UI fields", 649, {'E'}, "lstFunc[3]", "0"},
@@ -195,6 +193,8 @@ TEST(Decode, AllFFImageDecodesToTheEndAndPacksAgain) {
     const DecodeResult result = InterpretEEprom(erased, r);
     EXPECT_EQ(r.LayoutVersion, 1);
     EXPECT_FALSE(result.invalidLayout);
+    EXPECT_EQ(r.lstType[3], 0); // "Alpha"
+    EXPECT_EQ(r.lstBaud[3], 0); // "512"
     EXPECT_EQ(r.txtRIC[3], "0000000");
     EXPECT_EQ(r.lstFunc[3], 0);
     EXPECT_EQ(r.txtMsg[3], std::string(70, '\xFF')); // no zero byte: all 70
@@ -205,10 +205,10 @@ TEST(Decode, AllFFImageDecodesToTheEndAndPacksAgain) {
     EXPECT_EQ(r.txtMAC[5], "FF");
     EXPECT_EQ(r.lstType[28], 1);
     EXPECT_EQ(r.txtRCnt, "2016");
-    // Per slot with a record: type, baud, RIC, function; plus 4 rates, 6 protocols, 4 formats
-    // and the two defaults bytes.
+    // Per slot with a record: RIC and function (type and baud letters always decode); plus 4
+    // rates, 6 protocols, 4 formats and the two defaults bytes.
     const std::size_t slotsWithRecord = 24 + 1 + 3 + 6;
-    EXPECT_EQ(result.problems.size(), 4 * slotsWithRecord + 4 + 6 + 4 + 2);
+    EXPECT_EQ(result.problems.size(), 2 * slotsWithRecord + 4 + 6 + 4 + 2);
     EXPECT_TRUE(PackEEprom(r, erased).empty());
 }
 
