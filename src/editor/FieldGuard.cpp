@@ -15,20 +15,16 @@ namespace {
 constexpr char32_t kBackspace = 8;
 constexpr char32_t kLastLatin1 = 0xFF;
 
-// The character codes a key press delivers. Control-letter chords that arrive without text
-// deliver their control code (Ctrl+V is 22), as a terminal would.
+// The character codes a key press delivers. A Ctrl+letter chord delivers its control code
+// (Ctrl+V is 22), whatever text the platform attached to it.
 std::u32string DeliveredCharacters(const QKeyEvent* key) {
-    const QString text = key->text();
-    if (!text.isEmpty()) {
-        std::u32string codes;
-        for (char32_t code : text.toUcs4())
-            codes.push_back(code);
-        return codes;
-    }
-    if ((key->modifiers() & Qt::ControlModifier) && key->key() >= Qt::Key_A &&
-        key->key() <= Qt::Key_Z)
+    const Qt::KeyboardModifiers chord = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (chord == Qt::ControlModifier && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
         return std::u32string(1, static_cast<char32_t>(key->key() - Qt::Key_A + 1));
-    return {};
+    std::u32string codes;
+    for (char32_t code : key->text().toUcs4())
+        codes.push_back(code);
+    return codes;
 }
 
 bool LeavesField(Qt::FocusReason reason) {
@@ -36,8 +32,8 @@ bool LeavesField(Qt::FocusReason reason) {
            reason != Qt::MenuBarFocusReason;
 }
 
-// The widget a click on `target` would give the focus to (or a tab bar, which switches pages),
-// or nullptr when the click leaves the focus where it is.
+// The widget a click on `target` goes to when it takes the focus or switches tab pages;
+// nullptr when the click changes nothing the field must be checked for.
 QWidget* ClickFocusTarget(QWidget* target) {
     for (QWidget* w = target; w && !w->isWindow(); w = w->parentWidget()) {
         if (qobject_cast<QTabBar*>(w)) return w;
@@ -145,25 +141,35 @@ bool FieldGuard::eventFilter(QObject* watched, QEvent* event) {
         return filterKey(field, *rule, key);
     }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        // The press that took the focus from an invalid field does not reach its target.
+        if (swallowPress_) {
+            swallowPress_ = false;
+            return true;
+        }
+        // A press that leaves the focus where it is but moves away from the field (a tab of
+        // the tab controls) checks the field first.
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         auto* target = qobject_cast<QWidget*>(watched);
         if (!field || !target || !ruleOf(field) || !window_ || target->window() != window_)
             return false;
         QWidget* next = ClickFocusTarget(target);
-        if (!next || next == field) return false;
+        if (!next || next == field || field->isAncestorOf(next)) return false;
         return !checkBeforeLeaving(field);
     }
     if (type == QEvent::FocusOut) {
         const FieldRule* rule = ruleOf(watched);
         auto* focus = static_cast<QFocusEvent*>(event);
         if (!rule || showing_ || !LeavesField(focus->reason())) return false;
-        // The focus has already moved (a shortcut or the program moved it): check now and put
-        // the focus back once this focus change has finished.
+        // The focus has already moved (a click, a shortcut or the program moved it): check now,
+        // keep a click from reaching its target, and put the focus back once this focus change
+        // has finished.
         auto* field = static_cast<QLineEdit*>(watched);
         const std::optional<QString> message = check(field);
         if (message) {
             showing_ = true;
+            swallowPress_ = focus->reason() == Qt::MouseFocusReason;
             QTimer::singleShot(0, this, [this, guarded = QPointer<QLineEdit>(field), message] {
+                swallowPress_ = false;
                 show_(*message);
                 if (guarded) guarded->setFocus(Qt::OtherFocusReason);
                 showing_ = false;

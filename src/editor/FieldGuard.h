@@ -62,7 +62,8 @@ class FieldGuard : public QObject {
     QPointer<QWidget> window_;
     ShowMessage show_;
     std::unordered_map<const QObject*, FieldRule> rules_;
-    bool showing_ = false; // a message is up or the focus is being put back
+    bool showing_ = false;      // a message is up or the focus is being put back
+    bool swallowPress_ = false; // the press that moved the focus off an invalid field
 };
 
 } // namespace kivo::editor

@@ -1,0 +1,97 @@
+#pragma once
+// A real window under the offscreen platform, with its message boxes and file dialog answered
+// by the test: messages are collected, the file dialog returns the path the test queued.
+#include <QApplication>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "FormControls.h"
+#include "MainWindow.h"
+
+namespace kivo::editor::test {
+
+// Forgets every per-user setting of the program.
+inline void ClearSettings() {
+    QSettings store("Kivo-Dovi", "Kivo-Dovi");
+    store.clear();
+    store.sync();
+}
+
+// Brings the tabs that hold `widget` to the front (SSTab1, then SSTab2 / SSTab3).
+inline void ShowTabOf(QWidget* widget) {
+    for (QWidget* w = widget; w && w->parentWidget(); w = w->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+        if (!stack) continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+            tabs->setCurrentWidget(w);
+    }
+}
+
+class EditorTest : public ::testing::Test {
+  protected:
+    // Makes the window; the engineering layout unless `trimmed`.
+    void Open(bool trimmed = false, std::function<void(WindowOptions&)> adjust = {}) {
+        WindowOptions options;
+        options.engineering = !trimmed;
+        options.showMessage = [this](const Message& m) { messages.push_back(m); };
+        options.chooseFile = [this](const FileDialogRequest& r) {
+            dialogs.push_back(r);
+            if (answers.empty()) return QString();
+            const QString answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        if (adjust) adjust(options);
+        window = std::make_unique<MainWindow>(options);
+    }
+
+    // Shows the window and makes it the active one, so that focus and keys work.
+    void Activate() {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Gives `field` the focus, replaces its text by typing, as a user would.
+    void TypeInto(QLineEdit* field, const QString& keys) {
+        ShowTabOf(field);
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        if (keys.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field, keys);
+    }
+
+    // The texts of the messages shown so far, then forgets them.
+    std::vector<QString> TakeMessages() {
+        std::vector<QString> texts;
+        for (const Message& m : messages)
+            texts.push_back(m.text);
+        messages.clear();
+        return texts;
+    }
+
+    void SetUp() override { ClearSettings(); }
+    void TearDown() override {
+        if (window) window->close();
+        window.reset();
+        ClearSettings();
+    }
+
+    FormControls& c() { return window->controls(); }
+
+    std::unique_ptr<MainWindow> window;
+    std::vector<Message> messages;
+    std::vector<FileDialogRequest> dialogs;
+    std::deque<QString> answers;
+};
+
+} // namespace kivo::editor::test

@@ -1,0 +1,136 @@
+// The window shows a record and yields it back unchanged; what the trim puts out of reach still
+// decodes and packs; setting fields from the program runs the same reactions as an edit.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "Decode.h"
+#include "EditorFixture.h"
+#include "Encode.h"
+#include "FieldCatalogue.h"
+#include "RecordDefaults.h"
+
+namespace kivo::editor::test {
+namespace {
+
+using RecordBindingTest = EditorTest;
+
+// A record in which every stored field holds a value of its own, as decoding leaves it.
+ConfigurationRecord DistinctRecord(EepromImage& image) {
+    ConfigurationRecord r = StartupRecord();
+    for (const FieldInfo& f : FieldCatalogue()) {
+        const std::string_view member = f.Member();
+        const int i = f.index;
+        switch (f.kind) {
+        case FieldKind::List:
+            f.Set(r, std::to_string((i + 1) % static_cast<int>(f.items.size())));
+            break;
+        case FieldKind::Check:
+            f.Set(r, "1");
+            break;
+        case FieldKind::Option:
+            break;
+        case FieldKind::Text:
+            if (!f.rule) {
+                if (member == "txtMsg") f.Set(r, "Message " + std::to_string(i));
+                if (member == "txtComp2") f.Set(r, std::to_string(10 * i + 1));
+                break;
+            }
+            switch (*f.rule) {
+            case Rule::RICinvalid:
+                f.Set(r, std::to_string(1000000 + 1000 * i));
+                break;
+            case Rule::TimeGT2550:
+                f.Set(r, std::to_string(10 * (i + 1)));
+                break;
+            case Rule::TimeGT655350:
+                f.Set(r, "3600");
+                break;
+            case Rule::TimeGT65535:
+                f.Set(r, std::to_string(1234 + i));
+                break;
+            case Rule::TimeGT255:
+                f.Set(r, "7");
+                break;
+            case Rule::IPinvalid:
+                f.Set(r, std::to_string(10 + i));
+                break;
+            case Rule::MACinvalid:
+                f.Set(r, Hex2(0x1A + i));
+                break;
+            }
+        }
+    }
+    r.optSynth = true;
+    r.optECTX = false;
+    r.txtRCnt = "2520";
+    r.txtNCnt = "91810";
+    EXPECT_TRUE(PackEEprom(r, image).empty());
+    ConfigurationRecord decoded = StartupRecord();
+    const DecodeResult result = InterpretEEprom(image, decoded);
+    EXPECT_TRUE(result.problems.empty());
+    return decoded;
+}
+
+TEST_F(RecordBindingTest, ShowsAndYieldsEveryFieldEvenBehindTheTrim) {
+    Open(true);
+    EepromImage image{};
+    const ConfigurationRecord r = DistinctRecord(image);
+    window->setRecord(r);
+    EXPECT_EQ(window->record(), r);
+    // Packing what the window yields gives the same image: nothing behind the trim is lost.
+    EepromImage again = image;
+    ASSERT_TRUE(PackEEprom(window->record(), again).empty());
+    EXPECT_EQ(again, image);
+    EXPECT_EQ(c().txtFreq->text(), "459.050 000");
+    EXPECT_TRUE(c().optChanSpace[0]->isChecked());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RecordBindingTest, SettingFieldsRunsTheirReactions) {
+    Open(true);
+    ConfigurationRecord r = window->record();
+    r.txtComp2 = {"1", "10", "10", "20"};
+    r.optSynth = true;
+    r.optECTX = false;
+    window->setRecord(r);
+    EXPECT_FALSE(c().lblComp2Overlap->isHidden());
+    EXPECT_FALSE(c().frmSynthTxFreq->isHidden());
+    EXPECT_TRUE(c().chkTxTemperature->isHidden());
+
+    r.txtComp2 = {"1", "10", "11", "20"};
+    r.optSynth = false;
+    r.optECTX = true;
+    window->setRecord(r);
+    EXPECT_TRUE(c().lblComp2Overlap->isHidden());
+    EXPECT_TRUE(c().frmSynthTxFreq->isHidden());
+    EXPECT_FALSE(c().chkTxTemperature->isHidden());
+
+    // An emptied Comp 2 value becomes 0 as it is set.
+    r.txtComp2 = {"", "0", "0", "0"};
+    window->setRecord(r);
+    EXPECT_EQ(c().txtComp2[0]->text(), "0");
+}
+
+TEST_F(RecordBindingTest, SpacingOutsideTheTableSelectsNoOptionAndKeepsTheCounters) {
+    Open(true);
+    EepromImage image{};
+    ConfigurationRecord r = window->record();
+    r.optSynth = true;
+    r.optECTX = false;
+    r.txtRCnt = "2017";
+    r.txtNCnt = "73448";
+    ASSERT_TRUE(PackEEprom(r, image).empty());
+    ConfigurationRecord decoded = window->record();
+    const DecodeResult result = InterpretEEprom(image, decoded);
+    ASSERT_FALSE(result.problems.empty());
+    window->setRecord(decoded);
+    EXPECT_FALSE(c().optChanSpace[0]->isChecked());
+    EXPECT_FALSE(c().optChanSpace[1]->isChecked());
+    EXPECT_EQ(c().txtRCnt->text(), "2017");
+    EXPECT_EQ(window->record(), decoded);
+}
+
+} // namespace
+} // namespace kivo::editor::test
