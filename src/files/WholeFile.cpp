@@ -18,10 +18,17 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t maxSize) {
         result.error = file.errorString().toStdString();
         return result;
     }
-    const QByteArray bytes = file.read(static_cast<qint64>(maxSize) + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString().toStdString();
-        return result;
+    // In pieces: asking for maxSize + 1 bytes at once would allocate all of them every time.
+    QByteArray bytes;
+    constexpr qint64 kPiece = 64 * 1024;
+    while (static_cast<std::size_t>(bytes.size()) <= maxSize) {
+        const QByteArray piece = file.read(kPiece);
+        if (file.error() != QFileDevice::NoError) {
+            result.error = file.errorString().toStdString();
+            return result;
+        }
+        if (piece.isEmpty()) break;
+        bytes += piece;
     }
     if (static_cast<std::size_t>(bytes.size()) > maxSize) {
         result.error = "larger than " + std::to_string(maxSize) + " bytes";

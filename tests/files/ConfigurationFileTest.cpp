@@ -16,6 +16,7 @@
 
 #include "ConfigurationFile.h"
 #include "RecordDefaults.h"
+#include "WholeFile.h"
 
 using namespace kivo;
 
@@ -101,6 +102,29 @@ TEST(Contents, HexDigitsOfTheImage) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(ParseContents(lower, parsed), std::nullopt);
     EXPECT_EQ(parsed, PatternImage(7));
+}
+
+TEST_F(FileTest, WholeFileReadsUpToItsLimit) {
+    struct Case {
+        std::size_t size, limit;
+        bool ok;
+    };
+    const Case cases[] = {
+        {0, 10, true},          {10, 10, true},          {11, 10, false},
+        {200000, 200000, true}, {200001, 200000, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes(c.size, 'x');
+        if (c.size) bytes.back() = 'y';
+        WriteBytes(dir.filePath("f"), bytes);
+        const WholeFile file = ReadWholeFile(Path("f"), c.limit);
+        EXPECT_EQ(file.ok, c.ok) << c.size << " of " << c.limit;
+        if (c.ok) EXPECT_EQ(file.bytes, bytes) << c.size;
+        if (!c.ok) EXPECT_EQ(file.error, "larger than " + std::to_string(c.limit) + " bytes");
+    }
+    const WholeFile missing = ReadWholeFile(Path("absent"));
+    EXPECT_TRUE(missing.missing);
+    EXPECT_FALSE(missing.ok);
 }
 
 TEST_F(FileTest, NewFileHasTheThreeSectionsInOrder) {
