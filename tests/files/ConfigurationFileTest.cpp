@@ -119,8 +119,11 @@ TEST_F(FileTest, WholeFileReadsUpToItsLimit) {
         WriteBytes(dir.filePath("f"), bytes);
         const WholeFile file = ReadWholeFile(Path("f"), c.limit);
         EXPECT_EQ(file.ok, c.ok) << c.size << " of " << c.limit;
-        if (c.ok) EXPECT_EQ(file.bytes, bytes) << c.size;
-        if (!c.ok) EXPECT_EQ(file.error, "larger than " + std::to_string(c.limit) + " bytes");
+        if (c.ok) {
+            EXPECT_EQ(file.bytes, bytes) << c.size;
+        } else {
+            EXPECT_EQ(file.error, "larger than " + std::to_string(c.limit) + " bytes");
+        }
     }
     const WholeFile missing = ReadWholeFile(Path("absent"));
     EXPECT_TRUE(missing.missing);
