@@ -1,0 +1,121 @@
+// The nine per-user settings: first-run defaults, values restored at start-up, values that are
+// not numbers, and what shut-down writes.
+#include <QComboBox>
+#include <QSettings>
+
+#include "EditorFixture.h"
+
+namespace kivo::editor::test {
+namespace {
+
+using SettingsTest = EditorTest;
+
+void Store(const std::map<QString, QString>& values) {
+    QSettings store("Kivo-Dovi", "Kivo-Dovi");
+    for (const auto& [key, value] : values)
+        store.setValue("Settings/" + key, value);
+    store.sync();
+}
+
+QString Stored(const char* key) {
+    QSettings store("Kivo-Dovi", "Kivo-Dovi");
+    return store.value(QStringLiteral("Settings/%1").arg(key)).toString();
+}
+
+TEST_F(SettingsTest, FirstRunUsesTheDefaults) {
+    Open(true);
+    EXPECT_EQ(window->pos(), QPoint(0, 0));
+    EXPECT_EQ(window->size(), QSize(800, 600));
+    EXPECT_EQ(c().lstComPort->currentText(), "COM1");
+    EXPECT_EQ(c().lstBaudPC->currentText(), "2400");
+    EXPECT_EQ(c().lstPCFormat->currentText(), "N,8,1");
+    EXPECT_EQ(window->currentPath(), QCoreApplication::applicationDirPath() + "/");
+    EXPECT_EQ(window->currentFile(), "");
+}
+
+TEST_F(SettingsTest, StoredChoicesAreRestored) {
+    struct Case {
+        const char* comRate;
+        const char* rate;
+    };
+    const Case cases[] = {{"2", "1200"}, {"9", "115200"}, {"5", "9600"}};
+    for (const Case& k : cases) {
+        Store({{"MainLeft", "1500"},
+               {"MainTop", "3000"},
+               {"MainWidth", "30000"},
+               {"MainHeight", "20000"},
+               {"Path", "/srv/configs/"},
+               {"FileName", "unit.Kivo9"},
+               {"ComPort", "3"},
+               {"ComRate", k.comRate},
+               {"ComFormat", "14"}});
+        Open(true);
+        EXPECT_EQ(window->pos(), QPoint(100, 200));
+        EXPECT_EQ(window->size(), QSize(800, 600)); // always, whatever was stored
+        EXPECT_EQ(c().lstComPort->currentText(), "COM4");
+        EXPECT_EQ(c().lstBaudPC->currentText(), k.rate);
+        EXPECT_EQ(c().lstPCFormat->currentText(), "E,7,1");
+        EXPECT_EQ(window->currentPath(), "/srv/configs/");
+        EXPECT_EQ(window->currentFile(), "unit.Kivo9");
+        EXPECT_EQ(c().txtFileName->text(), "");
+        EXPECT_TRUE(messages.empty());
+        window.reset();
+    }
+}
+
+TEST_F(SettingsTest, ValuesThatAreNotNumbersOrOffTheListsFallBackToDefaults) {
+    Store({{"MainLeft", "left"},
+           {"MainTop", "12.5"},
+           {"ComPort", "99"},
+           {"ComRate", "x"},
+           {"ComFormat", "-1"}});
+    Open(true);
+    EXPECT_EQ(window->pos(), QPoint(0, 0));
+    EXPECT_EQ(c().lstComPort->currentText(), "COM1");
+    EXPECT_EQ(c().lstBaudPC->currentText(), "2400");
+    EXPECT_EQ(c().lstPCFormat->currentText(), "N,8,1");
+    // Start-up went on to the end: the form is reset.
+    EXPECT_EQ(c().txtFreq->text(), "459.050 000");
+}
+
+TEST_F(SettingsTest, ShutDownWritesTheNineSettings) {
+    Open(true);
+    window->move(30, 40);
+    window->resize(900, 700);
+    c().lstComPort->setCurrentIndex(15);
+    c().lstBaudPC->setCurrentIndex(7);
+    c().lstPCFormat->setCurrentIndex(23);
+    window->close();
+    EXPECT_EQ(Stored("MainLeft"), "450");
+    EXPECT_EQ(Stored("MainTop"), "600");
+    EXPECT_EQ(Stored("MainWidth"), "13500");
+    EXPECT_EQ(Stored("MainHeight"), "10500");
+    EXPECT_EQ(Stored("Path"), QCoreApplication::applicationDirPath() + "/");
+    EXPECT_EQ(Stored("FileName"), "");
+    EXPECT_EQ(Stored("ComPort"), "15");
+    EXPECT_EQ(Stored("ComRate"), "9");
+    EXPECT_EQ(Stored("ComFormat"), "23");
+
+    // The next run opens at the stored place, 800 x 600, with the stored choices.
+    Open(true);
+    EXPECT_EQ(window->pos(), QPoint(30, 40));
+    EXPECT_EQ(window->size(), QSize(800, 600));
+    EXPECT_EQ(c().lstBaudPC->currentText(), "115200");
+    EXPECT_EQ(c().lstComPort->currentText(), "COM16");
+}
+
+TEST_F(SettingsTest, ClosingWhileMinimisedKeepsTheStoredPosition) {
+    Store({{"MainLeft", "750"}, {"MainTop", "1500"}});
+    Open(true);
+    window->show();
+    window->showMinimized();
+    if (!window->isMinimized()) GTEST_SKIP() << "the platform does not minimise windows";
+    window->move(5, 5);
+    window->close();
+    EXPECT_EQ(Stored("MainLeft"), "750");
+    EXPECT_EQ(Stored("MainTop"), "1500");
+    EXPECT_EQ(Stored("ComRate"), "3");
+}
+
+} // namespace
+} // namespace kivo::editor::test
