@@ -10,5 +10,19 @@ namespace kivo::cli {
 int CmdExport(const QStringList& arguments);
 int CmdImport(const QStringList& arguments);
 int CmdShow(const QStringList& arguments);
+int CmdDiff(const QStringList& arguments);
+int CmdCheck(const QStringList& arguments);
+int CmdSet(const QStringList& arguments);
+
+// The unit
+int CmdInfo(const QStringList& arguments);
+int CmdRead(const QStringList& arguments);
+int CmdWrite(const QStringList& arguments);
+int CmdVerify(const QStringList& arguments);
+int CmdMacWrite(const QStringList& arguments);
+int CmdReset(const QStringList& arguments);
+int CmdTestMode(const QStringList& arguments);
+int CmdAutoBaud(const QStringList& arguments);
+int CmdPorts(const QStringList& arguments);
 
 } // namespace kivo::cli

@@ -25,6 +25,18 @@ const Command kCommands[] = {
     {"export", "Print a configuration file as a JSON record",           CmdExport},
     {"import", "Save a JSON record as a configuration file",            CmdImport},
     {"show",   "Print a configuration file for a person",               CmdShow},
+    {"diff",   "Compare two configuration files field by field",        CmdDiff},
+    {"check",  "Check a configuration file against the window's rules", CmdCheck},
+    {"set",    "Set fields of a configuration file",                    CmdSet},
+    {"info",      "Connect to the unit and print its version lines",     CmdInfo},
+    {"read",      "Read the unit into a configuration file",             CmdRead},
+    {"write",     "Write a configuration file to the unit and verify it", CmdWrite},
+    {"verify",    "Compare the unit with a configuration file",          CmdVerify},
+    {"mac-write", "Write the unit's MAC address alone",                  CmdMacWrite},
+    {"reset",     "Reset the unit",                                      CmdReset},
+    {"test-mode", "Switch the unit's transmitter mode (0..5)",           CmdTestMode},
+    {"autobaud",  "Find the rate the unit answers at",                   CmdAutoBaud},
+    {"ports",     "List serial ports; map COM1..COM16 to devices",       CmdPorts},
 };
 // clang-format on
 

@@ -21,6 +21,10 @@ constexpr std::uint8_t kCmdMacBlock = '+';
 constexpr std::uint8_t kCmdReset = 'R';
 constexpr std::uint8_t kCmdFirstMode = '0'; // transmitter modes '0'..'5'
 constexpr int kTransmitterModeCount = 6;
+// The transmitter modes by their digit, as the mode buttons are captioned.
+inline constexpr std::array<const char*, kTransmitterModeCount> kTransmitterModeNames{
+    "Normal Operation", "Preamble 512",  "Preamble 1200",
+    "Preamble 2400",    "Constant Mark", "Constant Space"};
 
 constexpr std::size_t kBlockBytes = 16;
 constexpr std::size_t kNibbleBytes = 2 * kBlockBytes; // 32

@@ -5,7 +5,7 @@
 
 #include "Encode.h"
 #include "LinkTexts.h"
-#include "ReadBackup.h"
+#include "UnitImageFile.h"
 #include "UnitLink.h"
 
 namespace kivo {

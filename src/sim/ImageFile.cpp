@@ -6,6 +6,7 @@
 #include "Encode.h"
 #include "Profile.h"
 #include "RecordDefaults.h"
+#include "UnitImageFile.h"
 #include "WholeFile.h"
 
 namespace kivo::sim {
@@ -51,10 +52,7 @@ std::optional<std::string> SaveImageFile(const ImageFile& file, const EepromImag
     if (file.raw)
         return ReplaceFileAtomically(
             file.path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
-    const WholeFile existing = ReadWholeFile(file.path);
-    return ReplaceFileAtomically(
-        file.path, ConfigurationFileText(existing.ok ? existing.bytes : std::string(), image,
-                                         file.versionLine1, file.versionLine2));
+    return SaveUnitImage(file.path, image, file.versionLine1, file.versionLine2);
 }
 
 EepromImage FactoryImage() {

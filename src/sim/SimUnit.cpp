@@ -31,14 +31,6 @@ std::size_t CommandLength(std::uint8_t command) {
 
 } // namespace
 
-const char* TransmitterModeName(int mode) {
-    static constexpr std::array<const char*, kTransmitterModeCount> kNames{
-        "Normal Operation", "Preamble 512",  "Preamble 1200",
-        "Preamble 2400",    "Constant Mark", "Constant Space"};
-    return mode >= 0 && mode < kTransmitterModeCount ? kNames[static_cast<std::size_t>(mode)]
-                                                     : "unknown mode";
-}
-
 std::string Describe(const Event& event) {
     const std::string block = " block " + std::to_string(event.block);
     const std::string silent = event.answered ? "" : " (no answer)";
@@ -57,7 +49,10 @@ std::string Describe(const Event& event) {
         return "reset";
     case Event::Kind::TransmitterMode:
         return "transmitter mode " + std::to_string(event.mode) + " (" +
-               TransmitterModeName(event.mode) + ")";
+               (event.mode >= 0 && event.mode < kTransmitterModeCount
+                    ? kTransmitterModeNames[static_cast<std::size_t>(event.mode)]
+                    : "unknown") +
+               ")";
     }
     return "?";
 }

@@ -43,8 +43,6 @@ struct Event {
 };
 
 std::string Describe(const Event& event);
-// "Normal Operation", "Preamble 512", ... for modes 0..5.
-const char* TransmitterModeName(int mode);
 
 class Unit {
   public:

@@ -12,7 +12,7 @@
 #include "ConfigurationFile.h"
 #include "LinkOnSim.h"
 #include "LinkTexts.h"
-#include "ReadBackup.h"
+#include "UnitImageFile.h"
 #include "RecordDefaults.h"
 
 namespace kivo::test {

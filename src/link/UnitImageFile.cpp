@@ -1,4 +1,4 @@
-#include "ReadBackup.h"
+#include "UnitImageFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,6 +22,17 @@ std::string OneLine(std::string text) {
 
 } // namespace
 
+std::optional<std::string> SaveUnitImage(const std::string& path, const EepromImage& image,
+                                         const std::string& versionLine1,
+                                         const std::string& versionLine2) {
+    const WholeFile existing = ReadWholeFile(path);
+    if (!existing.ok && !existing.missing) return path + ": " + existing.error;
+    const std::string text =
+        ConfigurationFileText(existing.bytes, image, OneLine(versionLine1), OneLine(versionLine2));
+    if (auto error = ReplaceFileAtomically(path, text)) return path + ": " + *error;
+    return std::nullopt;
+}
+
 std::string BackupFolder() {
     return (QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/backups")
         .toStdString();
@@ -35,9 +46,8 @@ BackupResult SaveReadBackup(const EepromImage& image, const std::string& version
     QString path = dir + "/" + stem + kFileExtension;
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = dir + "/" + stem + "-" + QString::number(n) + kFileExtension;
-    const std::string text =
-        ConfigurationFileText({}, image, OneLine(versionLine1), OneLine(versionLine2));
-    if (const auto error = ReplaceFileAtomically(path.toStdString(), text)) return {{}, *error};
+    if (auto error = SaveUnitImage(path.toStdString(), image, versionLine1, versionLine2))
+        return {{}, *error};
     return {path.toStdString(), {}};
 }
 

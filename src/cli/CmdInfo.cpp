@@ -1,0 +1,25 @@
+// kivo info: connect to the unit and print its two version lines.
+#include "CliSupport.h"
+#include "CmdDevice.h"
+#include "Commands.h"
+
+namespace kivo::cli {
+
+int CmdInfo(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Connects to the unit (presence poll and version check) and prints its firmware banner "
+        "and build date.\n" +
+        DeviceOptionsNote());
+    AddDeviceOptions(parser);
+    if (auto status = ParseCommandLine(parser, arguments, "info [options]", 0, 0)) return *status;
+    int status = kExitOk;
+    auto session = DeviceSession::Open(arguments[0], parser, status);
+    if (!session) return status;
+    if (!session->Connect()) return kExitFailed;
+    const auto& lines = session->link().Record().txtVer;
+    PrintOut(FromRecordText(lines[0]) + '\n' + FromRecordText(lines[1]) + '\n');
+    return kExitOk;
+}
+
+} // namespace kivo::cli

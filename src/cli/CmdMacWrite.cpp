@@ -1,0 +1,91 @@
+// kivo mac-write --mac XX:XX:XX: write the unit's MAC address alone (block 240).
+#include <QRegularExpression>
+
+#include "CliSupport.h"
+#include "CmdDevice.h"
+#include "Commands.h"
+#include "Encode.h"
+
+namespace kivo::cli {
+
+namespace {
+
+// The MAC write always sends 50:46:4A first.
+const QStringList kFixedPrefix{"50", "46", "4A"};
+
+// "33:44:55", "33-44-55" or the whole "50:46:4A:33:44:55": the last three bytes, upper case.
+std::optional<QStringList> LastThreeBytes(const QString& text) {
+    static const QRegularExpression byte("^[0-9A-Fa-f]{2}$");
+    QStringList parts = text.toUpper().split(QRegularExpression("[:-]"));
+    if (parts.size() == 6 && parts.mid(0, 3) == kFixedPrefix) parts = parts.mid(3);
+    if (parts.size() != 3) return std::nullopt;
+    for (const QString& part : parts)
+        if (!byte.match(part).hasMatch()) return std::nullopt;
+    return parts;
+}
+
+} // namespace
+
+int CmdMacWrite(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Writes the MAC address, and nothing else, to the unit: block 240 with the first three "
+        "bytes 50:46:4A and the last three given. The rest of the block comes from the "
+        "configuration of --file, or, without it, from the unit itself, which is read first "
+        "(and backed up like every read). A configuration that does not pack is refused before "
+        "anything is written.\n" +
+        DeviceOptionsNote());
+    AddDeviceOptions(parser);
+    parser.addOption({"mac", "The last three MAC bytes, XX:XX:XX.", "XX:XX:XX"});
+    parser.addOption({"file", "Pack this configuration file instead of the unit's.", "FILE.Kivo9"});
+    if (auto status = ParseCommandLine(
+            parser, arguments, "mac-write [options] --mac XX:XX:XX [--file FILE.Kivo9]", 0, 0))
+        return *status;
+    const QString command = arguments[0];
+    if (!parser.isSet("mac")) {
+        Tell(command, "--mac XX:XX:XX is required");
+        return kExitUsage;
+    }
+    const auto mac = LastThreeBytes(parser.value("mac"));
+    if (!mac)
+        return Refuse(command, parser.value("mac") +
+                                   " is not three hexadecimal bytes XX:XX:XX (the first three "
+                                   "are always 50:46:4A)");
+    EepromImage image{};
+    ConfigurationRecord record;
+    if (parser.isSet("file") && !OpenConfiguration(command, parser.value("file"), image, record))
+        return kExitInvalid;
+    const auto withMac = [&](ConfigurationRecord r) {
+        for (int i = 0; i < 3; ++i)
+            r.txtMAC[3 + i] = (*mac)[i].toStdString();
+        return r;
+    };
+    if (parser.isSet("file")) {
+        EepromImage packed = image;
+        if (const auto problems = PackEEprom(withMac(record), packed); !problems.empty())
+            return Refuse(command, QString::fromStdString(DescribePackProblems(problems)));
+    }
+    int status = kExitOk;
+    auto session = DeviceSession::Open(command, parser, status);
+    if (!session) return status;
+    if (!session->Connect()) return kExitFailed;
+    UnitLink& link = session->link();
+    if (parser.isSet("file")) {
+        link.SetConfiguration(image, withMac(record));
+    } else {
+        if (!link.cmdGet_Click()) return kExitFailed;
+        link.SetConfiguration(link.Image(), withMac(link.Record()));
+    }
+    switch (link.cmdMACwrite_Click()) {
+    case LinkOutcome::Done:
+        PrintOut("MAC address " + (kFixedPrefix + *mac).join(':') + " written\n");
+        return kExitOk;
+    case LinkOutcome::Refused:
+        return kExitInvalid;
+    case LinkOutcome::Failed:
+        break;
+    }
+    return kExitFailed;
+}
+
+} // namespace kivo::cli

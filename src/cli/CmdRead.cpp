@@ -1,0 +1,44 @@
+// kivo read -o FILE.Kivo9: read the unit's whole EEPROM into a configuration file.
+#include "CliSupport.h"
+#include "CmdDevice.h"
+#include "Commands.h"
+#include "UnitImageFile.h"
+
+namespace kivo::cli {
+
+int CmdRead(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Connects to the unit, reads its whole EEPROM (256 blocks) and saves it, byte for "
+        "byte, with the unit's version lines in FILE.Kivo9 (an existing file keeps its other "
+        "entries). Every read is also kept in the backups folder, whose file is printed.\n" +
+        DeviceOptionsNote());
+    AddDeviceOptions(parser);
+    parser.addOption({{"o", "output"}, "The configuration file to save.", "FILE.Kivo9"});
+    if (auto status = ParseCommandLine(parser, arguments, "read [options] -o FILE.Kivo9", 0, 0))
+        return *status;
+    const QString command = arguments[0];
+    if (!parser.isSet("output")) {
+        Tell(command, "-o FILE.Kivo9 is required");
+        return kExitUsage;
+    }
+    int status = kExitOk;
+    auto session = DeviceSession::Open(command, parser, status);
+    if (!session) return status;
+    if (!session->Connect()) return kExitFailed;
+    UnitLink& link = session->link();
+    if (!link.cmdGet_Click()) return kExitFailed; // the reason has been told
+    const auto& lines = link.Record().txtVer;
+    const QString output = parser.value("output");
+    if (const auto error = SaveUnitImage(output.toStdString(), link.Image(), lines[0], lines[1]))
+        return session->Fail(QString::fromStdString(*error));
+    PrintOut("Read the unit into " + output + '\n');
+    if (session->reporter().BackupPath().empty())
+        Warn(command,
+             "no backup kept: " + QString::fromStdString(session->reporter().BackupError()));
+    else
+        PrintOut("Backup: " + QString::fromStdString(session->reporter().BackupPath()) + '\n');
+    return kExitOk;
+}
+
+} // namespace kivo::cli
