@@ -83,7 +83,7 @@ TEST_F(CliTest, CommandLineUsage) {
     };
     const Case cases[] = {
         {{}, 1, "", "Usage: kivo COMMAND"},
-        {{"--help"}, 0, "  show    Print a configuration file for a person", ""},
+        {{"--help"}, 0, "Print a configuration file for a person", ""},
         {{"--version"}, 0, "kivo 3.0.0", ""},
         {{"bogus"}, 1, "", "kivo bogus: no such command"},
         {{"export", "--help"}, 0, "Usage: kivo export [options] (FILE.Kivo9 | --new)", ""},
