@@ -1,0 +1,282 @@
+// The unit commands of the window against a simulated unit on a pseudo-terminal, through the
+// real serial code: connect, read, edit, write, disconnect; failures that leave the window as
+// it was; the window painting and locked while an exchange runs.
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "Decode.h"
+#include "EditorFixture.h"
+#include "ImageFile.h"
+#include "LinkTexts.h"
+#include "ListTables.h"
+#include "SimThread.h"
+
+namespace kivo::editor::test {
+namespace {
+
+constexpr int kCommandTimeoutMs = 60000;
+
+class UnitCommandsTest : public EditorTest {
+  protected:
+    // A unit on its own pseudo-terminal, reached as COM1 at `rate`.
+    void StartUnit(sim::Config config = {}, int rate = 9600, bool pace = false,
+                   const EepromImage& image = sim::FactoryImage()) {
+        sim::DriverOptions options;
+        options.line.baudRate = rate;
+        options.pace = pace;
+        unit = std::make_unique<sim::SimThread>(std::move(config), options, image);
+        qputenv("KIVO_COM1", QByteArray::fromStdString(unit->DevicePath()));
+    }
+    void TearDown() override {
+        EditorTest::TearDown();
+        unit.reset();
+        qunsetenv("KIVO_COM1");
+    }
+    void SelectRate(const char* rate) { c().lstBaudPC->setCurrentText(rate); }
+
+    // Starts a command as its button would and waits until the window is unlocked again.
+    void Run(UnitCommand command, int mode = 0) {
+        QSignalSpy done(window.get(), &MainWindow::unitCommandFinished);
+        window->startUnitCommand(command, mode);
+        ASSERT_TRUE(done.wait(kCommandTimeoutMs));
+        QApplication::processEvents();
+    }
+    void Click(QPushButton* button) {
+        QSignalSpy done(window.get(), &MainWindow::unitCommandFinished);
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        button->click();
+        ASSERT_TRUE(done.wait(kCommandTimeoutMs));
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<sim::SimThread> unit;
+};
+
+TEST_F(UnitCommandsTest, ConnectReadEditWriteDisconnect) {
+    StartUnit();
+    Open(true);
+    SelectRate("9600");
+
+    Click(c().cmdConnect);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(window->isConnected());
+    EXPECT_EQ(c().lblConnected->text(), "Connected");
+    EXPECT_EQ(c().lblConnected->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(c().cmdConnect->text(), "Dis&connect");
+    EXPECT_TRUE(c().cmdGet->isEnabled());
+    EXPECT_FALSE(c().cmdPut->isEnabled()); // no image yet
+    EXPECT_FALSE(c().lstComPort->isEnabled());
+    EXPECT_FALSE(c().lstBaudPC->isEnabled());
+    EXPECT_FALSE(c().lstPCFormat->isEnabled());
+    EXPECT_TRUE(c().tmrConnect->isActive());
+    EXPECT_EQ(c().txtVer[0]->text(), "Trelliwave Mk9 Version 3.10");
+    EXPECT_TRUE(c().txtVer[1]->text().startsWith("Compiled on "));
+
+    // Read: the window shows the unit's configuration.
+    ConfigurationRecord expected = window->record();
+    InterpretEEprom(unit->Image(), expected);
+    std::vector<int> progress;
+    QObject::connect(c().pb100, &QProgressBar::valueChanged,
+                     [&progress](int value) { progress.push_back(value); });
+    Click(c().cmdGet);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(window->record(), expected);
+    EXPECT_EQ(window->image(), unit->Image());
+    EXPECT_TRUE(window->imageLoaded());
+    EXPECT_TRUE(c().cmdPut->isEnabled());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1));
+    EXPECT_TRUE(std::find(progress.begin(), progress.end(), 100) != progress.end());
+    EXPECT_TRUE(c().pb100->isHidden());
+    EXPECT_TRUE(c().lblBusy->isHidden());
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Read complete"));
+
+    // Edit and write: the unit holds the edit, the window reconnects after the unit's reset.
+    c().txtRIC[3]->setText("1234567");
+    c().txtMsg[3]->setText("Written from the window");
+    c().lstBaud[28]->setCurrentIndex(2);
+    unit->ClearEvents();
+    Click(c().cmdPut);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Written and verified");
+    ConfigurationRecord stored = window->record();
+    InterpretEEprom(unit->Image(), stored);
+    EXPECT_EQ(stored.txtRIC[3], "1234567");
+    EXPECT_EQ(stored.txtMsg[3], "Written from the window");
+    EXPECT_EQ(stored.lstBaud[28], 2);
+    int written = 0;
+    bool reset = false;
+    for (const sim::Event& e : unit->Events()) {
+        if (e.kind == sim::Event::Kind::WriteBlock) {
+            EXPECT_LT(e.block, 240);
+            ++written;
+        }
+        EXPECT_NE(e.kind, sim::Event::Kind::MacBlock);
+        reset = reset || e.kind == sim::Event::Kind::Reset;
+    }
+    EXPECT_EQ(written, 240);
+    EXPECT_TRUE(reset);
+    EXPECT_TRUE(window->isConnected());
+
+    // Disconnect: no traffic, the disconnected state.
+    Click(c().cmdConnect);
+    EXPECT_FALSE(window->isConnected());
+    EXPECT_EQ(c().lblConnected->text(), "Disconnected");
+    EXPECT_EQ(c().lblConnected->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(c().cmdConnect->text(), "&Connect");
+    EXPECT_FALSE(c().cmdGet->isEnabled());
+    EXPECT_FALSE(c().cmdPut->isEnabled());
+    EXPECT_TRUE(c().lstBaudPC->isEnabled());
+    EXPECT_FALSE(c().tmrConnect->isActive());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(UnitCommandsTest, AFailedReadLeavesTheWindowAsItWas) {
+    sim::Config config;
+    config.faults.stallAfterBytes = 400; // connects, then stops in the middle of the read
+    StartUnit(config);
+    Open(true);
+    SelectRate("9600");
+    Click(c().cmdConnect);
+    ASSERT_TRUE(window->isConnected());
+    c().txtRIC[6]->setText("7654321");
+    const ConfigurationRecord before = window->record();
+    const EepromImage image = window->image();
+
+    Click(c().cmdGet);
+    ASSERT_GE(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, kMsgGetFailure);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(messages[0].caption, "Communications Error");
+    EXPECT_EQ(window->record(), before);
+    EXPECT_EQ(window->image(), image);
+    EXPECT_FALSE(window->imageLoaded());
+    EXPECT_FALSE(c().cmdPut->isEnabled());
+    EXPECT_TRUE(c().pb100->isHidden());
+    EXPECT_TRUE(c().lblBusy->isHidden());
+}
+
+TEST_F(UnitCommandsTest, ConnectFailuresAreToldAndLeaveTheWindowDisconnected) {
+    struct Case {
+        const char* name;
+        bool port;
+        const char* banner;
+        const char* message;
+        MessageIcon icon;
+    };
+    const Case cases[] = {
+        {"no such port", false, "", kMsgUnableToOpen, MessageIcon::None},
+        {"another unit", true, "Trelliwave Mk8 Version 2.0", kMsgBadVersion,
+         MessageIcon::Information},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        sim::Config config;
+        config.banner = k.banner;
+        StartUnit(config);
+        if (!k.port) qputenv("KIVO_COM1", "/dev/kivo-test-no-such-port");
+        Open(true);
+        SelectRate("9600");
+        Click(c().cmdConnect);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, k.message);
+        EXPECT_EQ(messages[0].icon, k.icon);
+        EXPECT_FALSE(window->isConnected());
+        EXPECT_EQ(c().lblConnected->text(), "Disconnected");
+        messages.clear();
+        window.reset();
+        unit.reset();
+    }
+}
+
+TEST_F(UnitCommandsTest, TheWindowKeepsPaintingAndStaysLockedDuringAnExchange) {
+    StartUnit({}, 115200, true); // a full read takes about a second on a paced line
+    Open(true);
+    window->show();
+    SelectRate("115200");
+    Click(c().cmdConnect);
+    ASSERT_TRUE(window->isConnected());
+
+    int ticks = 0;
+    bool lockedThroughout = true;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        ++ticks;
+        if (window->exchangeRunning())
+            lockedThroughout = lockedThroughout && !c().commandBar->isEnabled() &&
+                               !c().SSTab1->currentWidget()->isEnabled();
+    });
+    heartbeat.start(20);
+    QSignalSpy done(window.get(), &MainWindow::unitCommandFinished);
+    c().cmdGet->click();
+    EXPECT_TRUE(window->exchangeRunning());
+    EXPECT_FALSE(c().commandBar->isEnabled());
+    // A second command is not started while one runs, and closing waits for its end.
+    window->startUnitCommand(UnitCommand::Connect);
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(done.wait(kCommandTimeoutMs));
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_GE(ticks, 10); // the event loop ran throughout the read
+    EXPECT_TRUE(lockedThroughout);
+    EXPECT_TRUE(c().commandBar->isEnabled());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(window->imageLoaded());
+    QTRY_VERIFY(!window->isVisible()); // the deferred close
+}
+
+TEST_F(UnitCommandsTest, TheConnectionWatchNoticesAUnitThatGoesAway) {
+    StartUnit();
+    Open(true);
+    SelectRate("9600");
+    Click(c().cmdConnect);
+    ASSERT_TRUE(window->isConnected());
+    unit->Silence();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isConnected(), 10000);
+    EXPECT_EQ(c().lblConnected->text(), "Disconnected");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(UnitCommandsTest, SpeedSearchFindsTheUnitsRate) {
+    StartUnit({}, 19200);
+    Open(true);
+    SelectRate("2400");
+    Click(c().cmdAutoBaud);
+    EXPECT_TRUE(window->isConnected());
+    EXPECT_EQ(c().lstBaudPC->currentText(), "19200");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(UnitCommandsTest, EngineeringCommandsMacWriteAndTransmitterMode) {
+    StartUnit();
+    Open(false);
+    SelectRate("9600");
+    Click(c().cmdConnect);
+    ASSERT_TRUE(window->isConnected());
+    const char* mac[] = {"00", "11", "22", "33", "44", "55"};
+    for (std::size_t i = 0; i < 6; ++i)
+        c().txtMAC[i]->setText(mac[i]);
+    Click(c().cmdMACwrite);
+    const EepromImage image = unit->Image();
+    const std::uint8_t expected[] = {0x50, 0x46, 0x4A, 0x33, 0x44, 0x55};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(image[kMacAddress + i], expected[i]) << i;
+    const char* shown[] = {"50", "46", "4A", "33", "44", "55"};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(c().txtMAC[i]->text(), shown[i]);
+
+    Click(c().cmdPreamble[3]);
+    EXPECT_EQ(unit->TransmitterMode(), 3);
+    Click(c().cmdPreamble[0]);
+    EXPECT_EQ(unit->TransmitterMode(), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace
+} // namespace kivo::editor::test
