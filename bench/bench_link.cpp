@@ -1,0 +1,111 @@
+// Link throughput: a full read and a write with verify over the real serial code against a
+// simulated unit on a pseudo-terminal, unpaced and paced to the line time at 115200 baud.
+// Prints wall time, its ratio to the line time, and CPU time of the link's thread and of the
+// whole process (link and unit).
+//
+// Goals: paced ratio <= 1.05; link CPU <= 5 % of wall; unpaced read <= 50 ms and write with
+// verify <= 100 ms.
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "LinkReporter.h"
+#include "ListTables.h"
+#include "RecordDefaults.h"
+#include "SimThread.h"
+#include "UnitLink.h"
+
+namespace {
+
+using namespace kivo;
+using Clock = std::chrono::steady_clock;
+
+class QuietReporter final : public LinkReporter {
+  public:
+    void ShowMessage(const std::string& text, MessageIcon, const std::string&) override {
+        std::fprintf(stderr, "bench_link: %s\n", text.c_str());
+        failed = true;
+    }
+    bool failed = false;
+};
+
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Figures {
+    double wall = 0, linkCpu = 0, processCpu = 0;
+};
+
+Figures Measure(const std::function<void()>& body) {
+    const double thread0 = CpuSeconds(RUSAGE_THREAD);
+    const double process0 = CpuSeconds(RUSAGE_SELF);
+    const auto start = Clock::now();
+    body();
+    return {std::chrono::duration<double>(Clock::now() - start).count(),
+            CpuSeconds(RUSAGE_THREAD) - thread0, CpuSeconds(RUSAGE_SELF) - process0};
+}
+
+constexpr int kRate115200 = 7;
+constexpr double kBitsPerByte = 10.0;
+
+void Report(const char* what, bool paced, double lineBytes, std::vector<Figures> runs) {
+    std::sort(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.wall < b.wall; });
+    const Figures& median = runs[runs.size() / 2];
+    const double lineTime = lineBytes * kBitsPerByte / 115200.0;
+    std::printf("%-18s %-8s wall %8.1f ms  line %7.1f ms  ratio %5.3f  CPU link %6.1f ms "
+                "(%4.1f %%)  process %6.1f ms (%4.1f %%)\n",
+                what, paced ? "paced" : "unpaced", median.wall * 1e3, lineTime * 1e3,
+                median.wall / lineTime, median.linkCpu * 1e3, 100 * median.linkCpu / median.wall,
+                median.processCpu * 1e3, 100 * median.processCpu / median.wall);
+}
+
+bool Run(bool paced, int repetitions) {
+    sim::DriverOptions options;
+    options.line.baudRate = 115200;
+    options.pace = paced;
+    sim::SimThread unit({}, options);
+    QuietReporter reporter;
+    UnitLink link(reporter);
+    link.SetSelection({unit.DevicePath(), kRate115200, kFormatN81});
+    link.SetConfiguration(unit.Image(), StartupRecord());
+
+    std::vector<Figures> reads, writes;
+    for (int i = 0; i < repetitions; ++i) {
+        reads.push_back(Measure([&] { link.cmdGet_Click(); }));
+        // The write and its verify as the Write command runs them, without the reset's wait.
+        writes.push_back(Measure([&] {
+            link.comms().ComOpen(link.Selection());
+            link.PutEEprom();
+            if (!link.VerifyEEprom()) reporter.failed = true;
+            link.comms().ComClose();
+        }));
+    }
+    Report("read", paced, 256 * 39, reads);
+    Report("write + verify", paced, 240 * 77, writes);
+    return !reporter.failed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home; // the reads' backups go here
+    setenv("XDG_DATA_HOME", home.path().toLocal8Bit().constData(), 1);
+    QCoreApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool ok = Run(false, repetitions) && Run(true, std::max(1, repetitions / 2));
+    return ok ? 0 : 1;
+}
