@@ -12,8 +12,8 @@
 #include "ConfigurationFile.h"
 #include "LinkOnSim.h"
 #include "LinkTexts.h"
-#include "UnitImageFile.h"
 #include "RecordDefaults.h"
+#include "UnitImageFile.h"
 
 namespace kivo::test {
 namespace {
@@ -43,14 +43,42 @@ TEST(Reset, AUnitThatKeepsAnsweringStaysConnectedWithoutReconnecting) {
     EXPECT_FALSE(s.reporter.busyVisible);
 }
 
+// Milliseconds of each trace line that starts with `what` after its time stamp.
+std::vector<long> TraceTimes(const std::string& trace, const std::string& what) {
+    std::vector<long> times;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        long ms = 0;
+        std::string rest;
+        if (fields >> ms && std::getline(fields >> std::ws, rest) && rest.starts_with(what))
+            times.push_back(ms);
+    }
+    return times;
+}
+
 TEST(Reset, AUnitStillRestartingIsConnectedAgainAfterTheWait) {
     LinkOnSim s; // deaf for 1.5 s after a reset
     s.Connect();
+    QTemporaryDir dir;
+    const std::string trace = (dir.path() + "/trace.txt").toStdString();
+    std::string error;
+    ASSERT_TRUE(s.link.comms().SetTraceFile(trace, error)) << error;
     EXPECT_TRUE(s.link.cmdReset_Click());
+    s.link.comms().SetTraceFile("", error);
     EXPECT_EQ(s.reporter.connection, (std::vector<bool>{false, true}));
     EXPECT_TRUE(s.link.IsConnected());
     EXPECT_EQ(s.EventsOf(Kind::Version).size(), 1u);
     EXPECT_TRUE(s.reporter.messages.empty());
+    // Exactly 0x13 "R", then nothing for a second; the reconnect comes after the 2 s wait.
+    const std::string text = FileText(trace);
+    const auto reset = TraceTimes(text, "> 13 52");
+    const auto opens = TraceTimes(text, "OPEN");
+    ASSERT_EQ(reset.size(), 1u) << text;
+    ASSERT_EQ(opens.size(), 3u) << text; // reset, watch poll, reconnect
+    EXPECT_GE(opens[1] - reset[0], 1000) << text;
+    EXPECT_GE(opens[2] - reset[0], 2000) << text;
+    EXPECT_EQ(TraceTimes(text, "> ").size(), 4u) << text; // 13 52, 14, 14, 13 56
 }
 
 TEST(Reset, AUnitThatDoesNotComeBackLeavesTheWindowDisconnected) {

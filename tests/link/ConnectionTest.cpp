@@ -2,6 +2,8 @@
 // connection watch.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "LinkOnSim.h"
 #include "LinkTexts.h"
 
@@ -150,6 +152,29 @@ TEST(ConnectionWatch, NoticesAUnitThatGoesAway) {
     pulled.link.tmrConnect_Timer();
     EXPECT_FALSE(pulled.link.IsConnected());
     EXPECT_TRUE(pulled.reporter.messages.empty());
+}
+
+TEST(ConnectionWatch, SkipsItsTickWhileACommandHoldsThePort) {
+    sim::DriverOptions slow = UnitAt(kRate9600);
+    slow.latencyMs = 4; // a read then takes over a second
+    RecordingReporter reporter;
+    sim::SimThread unit({}, slow);
+    UnitLink link(reporter);
+    link.SetSelection({unit.DevicePath(), kRate9600, kFormatN81});
+    link.cmdConnect_Click();
+    ASSERT_TRUE(link.IsConnected());
+    unit.ClearEvents();
+    std::thread read([&] { EXPECT_TRUE(link.cmdGet_Click()); });
+    while (unit.Events().empty())
+        std::this_thread::yield(); // the read is under way
+    link.tmrConnect_Timer();
+    read.join();
+    for (const auto& e : unit.Events())
+        EXPECT_NE(e.kind, Kind::Poll);
+    EXPECT_TRUE(link.IsConnected());
+    // The next tick polls again.
+    link.tmrConnect_Timer();
+    EXPECT_EQ(unit.Events().back().kind, Kind::Poll);
 }
 
 TEST(ConnectionWatch, DoesNothingWhileDisconnected) {
