@@ -61,7 +61,8 @@ void TerminalReporter::BusyCaption(const std::string& caption) {
 }
 
 void TerminalReporter::Progress(int percent) {
-    if (!drawBar_) return;
+    if (!barShown_ || percent == barPercent_) return;
+    barPercent_ = percent;
     const int filled = percent * kBarWidth / 100;
     std::fprintf(stderr, "\r%-10s [%s%s] %3d%%", caption_.c_str(), std::string(filled, '#').c_str(),
                  std::string(kBarWidth - filled, ' ').c_str(), percent);
@@ -69,7 +70,10 @@ void TerminalReporter::Progress(int percent) {
 }
 
 void TerminalReporter::ProgressVisible(bool visible) {
-    if (!drawBar_ || visible) return;
+    if (!drawBar_ || visible == barShown_) return;
+    barShown_ = visible;
+    barPercent_ = -1;
+    if (visible) return; // drawn with the first value
     std::fprintf(stderr, "\r%*s\r", kBarWidth + 20, "");
     std::fflush(stderr);
 }

@@ -38,6 +38,8 @@ class TerminalReporter : public LinkReporter {
   private:
     QString command_;
     bool drawBar_;
+    bool barShown_ = false;
+    int barPercent_ = -1;
     std::string caption_;
     int messagesShown_ = 0;
     std::string backupPath_;
