@@ -1,5 +1,8 @@
 #include "WholeFile.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -46,6 +49,14 @@ std::optional<std::string> ReplaceFileAtomically(const std::string& path, std::s
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
         static_cast<qint64>(bytes.size())) {
         std::string why = file.errorString().toStdString();
+        file.cancelWriting();
+        return why;
+    }
+    // The bytes may still sit in the file's buffer. commit() writes them out but misses a
+    // failure there (a full disk) and would put a short or empty file in place of the old one.
+    errno = 0;
+    if (!file.flush()) {
+        std::string why = errno ? std::strerror(errno) : file.errorString().toStdString();
         file.cancelWriting();
         return why;
     }
