@@ -91,6 +91,7 @@ QWidget* BuildCommsTab(FormControls& c) {
     c.rtbPCcommsNote = new QTextBrowser;
     c.rtbPCcommsNote->setObjectName("rtbPCcommsNote");
     c.rtbPCcommsNote->setHtml(PcCommsNoteHtml());
+    c.rtbPCcommsNote->setMaximumHeight(190);
     notes->addWidget(c.rtbPCcommsNote, 1);
     auto* unitNote = new QVBoxLayout;
     QLabel* heading = MakeLabel("Note");
@@ -104,7 +105,8 @@ QWidget* BuildCommsTab(FormControls& c) {
     unitNote->addWidget(text);
     unitNote->addStretch(1);
     notes->addLayout(unitNote, 1);
-    layout->addLayout(notes, 1);
+    layout->addLayout(notes);
+    layout->addStretch(1);
     return page;
 }
 

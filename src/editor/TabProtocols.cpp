@@ -17,6 +17,8 @@ namespace kivo::editor {
 namespace {
 
 constexpr int kRangeWidth = 56;
+// Tight frames: the tab holds five of them and the overlap warning.
+constexpr QMargins kFrameMargins(8, 4, 8, 4);
 
 // Tool tips of the six port protocol lists: what each port is.
 constexpr const char* kPortToolTips[6] = {
@@ -33,6 +35,7 @@ QGroupBox* SlotFrame(FormControls& c, const char* caption, const char* label, st
                      bool header, QGridLayout** gridOut = nullptr) {
     QGroupBox* frame = MakeFrame({}, caption);
     auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(kFrameMargins);
     grid->setVerticalSpacing(2);
     const int row = header ? 1 : 0;
     if (header) AddSlotHeader(grid, 0, 1);
@@ -48,7 +51,7 @@ QGroupBox* RangeFrame(FormControls& c, std::size_t first) {
     c.txtComp2[first] = MakeEdit(ArrayName("txtComp2", first), {}, kRangeWidth);
     c.txtComp2[first + 1] = MakeEdit(ArrayName("txtComp2", first + 1), {}, kRangeWidth);
     auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(6, 2, 6, 2);
+    row->setContentsMargins(6, 0, 6, 2);
     row->addWidget(c.txtComp2[first]);
     row->addWidget(MakeLabel("to"));
     row->addWidget(c.txtComp2[first + 1]);
@@ -60,7 +63,8 @@ QGroupBox* RangeFrame(FormControls& c, std::size_t first) {
 QWidget* BuildProtocolsTab(FormControls& c) {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    layout->setSpacing(4);
+    layout->setContentsMargins(9, 6, 9, 4);
+    layout->setSpacing(2);
 
     QGridLayout* defaultsGrid = nullptr;
     layout->addWidget(SlotFrame(c, "Orbel Default Protocol Values", "Defaults",
@@ -71,6 +75,7 @@ QWidget* BuildProtocolsTab(FormControls& c) {
 
     QGroupBox* ports = MakeFrame({}, "Port Protocols");
     auto* portGrid = new QGridLayout(ports);
+    portGrid->setContentsMargins(kFrameMargins);
     portGrid->setVerticalSpacing(2);
     for (std::size_t p = 0; p < c.lstPortProtocol.size(); ++p) {
         c.lstPortProtocol[p] =
