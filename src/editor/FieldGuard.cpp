@@ -131,6 +131,19 @@ bool FieldGuard::checkBeforeLeaving(QLineEdit* field) {
 
 bool FieldGuard::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride) {
+        // A chord the field would refuse (Ctrl+A, Ctrl+X in a number field) is left to the
+        // window's shortcuts instead of the field's editing keys.
+        const FieldRule* rule = ruleOf(watched);
+        if (!rule) return false;
+        auto* field = static_cast<QLineEdit*>(watched);
+        for (char32_t code : DeliveredCharacters(static_cast<QKeyEvent*>(event)))
+            if (!FilterKey(rule->keys, code, field->text().size())) {
+                event->ignore();
+                return true;
+            }
+        return false;
+    }
     if (type == QEvent::KeyPress) {
         const FieldRule* rule = ruleOf(watched);
         if (!rule) return false;

@@ -70,6 +70,21 @@ TEST_F(ValidationTest, TypingPassesOnlyWhatTheFieldTakes) {
     EXPECT_EQ(c().txtComp2[1]->text(), "5");
 }
 
+TEST_F(ValidationTest, MenuShortcutsWorkInFieldsThatRefuseTheirKeys) {
+    // In a number field Ctrl+A is no character it takes, so it is Save As; in a message it
+    // selects the text as in any text box.
+    TypeInto(c().txtRIC[2], "12");
+    QTest::keyClick(c().txtRIC[2], Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, "Save Configuration File");
+    EXPECT_EQ(c().txtRIC[2]->text(), "12");
+
+    TypeInto(c().txtMsg[2], "hello");
+    QTest::keyClick(c().txtMsg[2], Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(c().txtMsg[2]->selectedText(), "hello");
+}
+
 TEST_F(ValidationTest, MessageHoldsAtMost69TypedCharacters) {
     QLineEdit* message = c().txtMsg[7];
     TypeInto(message, QString(69, 'm'));
