@@ -66,6 +66,16 @@ bool UnitLink::GetEEprom(EepromImage& target) {
         std::copy(data.begin(), data.end(), target.begin() + kBlockBytes * block);
         ShowProgress(block + 1, kBlockCount);
     }
+    // Replies are taken 35 bytes at a time, so one byte too many (line noise, a late reply)
+    // shifts every later byte without another sign; it shows as a byte still to come after
+    // the last block. Such a read is not the unit's image.
+    if (complete) {
+        comms_.com_Rx(kReplyTimeoutMs);
+        if (!comms_.ComTimeout()) {
+            Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
+            complete = false;
+        }
+    }
     EndProgress();
     return complete;
 }
