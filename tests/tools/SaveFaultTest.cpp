@@ -1,0 +1,193 @@
+// Saving under faults: a save killed at any moment, a full disk and a read-only folder always
+// leave the old complete file (or the new one), never a mix, and a failed save says why.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <set>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Processes.h"
+#include "ToolFiles.h"
+
+namespace kivo::test {
+namespace {
+
+// Two configurations that differ in many places, so that a mix of them would show.
+ConfigurationRecord Variant(int n) {
+    ConfigurationRecord r = StartupRecord();
+    for (std::size_t k = 3; k < 27; ++k) {
+        r.txtRIC[k] = std::string(7, static_cast<char>('1' + n));
+        r.txtMsg[k] = std::string(60, static_cast<char>('a' + n));
+    }
+    r.txtMAC[5] = n ? "FF" : "00";
+    return r;
+}
+
+// Saves `records` over `path` in turn, forever; writes a byte to `done` after each save.
+[[noreturn]] void SaveForever(const std::string& path, std::vector<ConfigurationRecord> records,
+                              int done) {
+    EepromImage image{};
+    for (std::size_t i = 0;; ++i) {
+        ConfigurationRecord record = records[i % records.size()];
+        if (!WriteProfile(path, record, image).ok) _exit(3);
+        const char tick = 1;
+        if (write(done, &tick, 1) != 1) _exit(4);
+    }
+}
+
+TEST(KilledSave, LeavesTheOldOrTheNewFileWhole) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("unit.Kivo9").toStdString();
+    const std::vector<ConfigurationRecord> records{Variant(0), Variant(1)};
+    // The two complete files a save can leave.
+    std::set<QByteArray> whole;
+    EepromImage image{};
+    for (int pass = 0; pass < 2; ++pass)
+        for (ConfigurationRecord record : records) {
+            ASSERT_TRUE(WriteProfile(path, record, image).ok);
+            whole.insert(FileBytes(QString::fromStdString(path)));
+        }
+    ASSERT_EQ(whole.size(), 2u);
+
+    std::mt19937 random(20240501);
+    std::set<QByteArray> seen;
+    constexpr int kRounds = 60;
+    for (int round = 0; round < kRounds; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            SaveForever(path, records, pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        // Once the child has saved at least once, kill it at a random moment of a later save.
+        char tick = 0;
+        ASSERT_EQ(read(pipeFds[0], &tick, 1), 1) << "the saving child ended";
+        usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed on its own: " << status;
+        close(pipeFds[0]);
+
+        const QByteArray text = FileBytes(QString::fromStdString(path));
+        ASSERT_TRUE(whole.contains(text))
+            << "round " << round << ": a mixed or partial file of " << text.size() << " bytes";
+        seen.insert(text);
+        EXPECT_TRUE(Open(QString::fromStdString(path)).result.ok);
+    }
+    // Both files were left at some point: the kills landed at different moments.
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+// A small file system of its own, mounted for the test; needs root (or the capability).
+class SmallDisk {
+  public:
+    explicit SmallDisk(const char* options) : path_(dir_.path().toStdString()) {
+        mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, options) == 0;
+        if (!mounted_) why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    const std::string& Why() const { return why_; }
+    QString FilePath(const char* name) const { return dir_.filePath(name); }
+    bool MakeReadOnly() {
+        return mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    // Takes every free byte.
+    void Fill() {
+        QFile filler(FilePath("filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray chunk(1024, 'x');
+        while (filler.write(chunk) == chunk.size() && filler.flush()) {
+        }
+        filler.close();
+        QFile more(FilePath("more"));
+        ASSERT_TRUE(!more.open(QIODevice::WriteOnly) || more.write(chunk) < chunk.size() ||
+                    !more.flush());
+    }
+    QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files); }
+
+  private:
+    QTemporaryDir dir_;
+    std::string path_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// A saved file in the folder; then `spoil` makes saving impossible; then a save must fail with a
+// reason, from the library and from kivo set alike, and leave the file as it was.
+void ExpectFailedSaveKeepsTheFile(SmallDisk& disk, const std::function<void()>& spoil,
+                                  const char* reason) {
+    const QString path = disk.FilePath("unit.Kivo9");
+    ConfigurationRecord record = Variant(0);
+    EepromImage image{};
+    ASSERT_TRUE(WriteProfile(path.toStdString(), record, image).ok);
+    const QByteArray before = FileBytes(path);
+    spoil();
+    const QStringList files = disk.Files();
+
+    ConfigurationRecord changed = Variant(1);
+    EepromImage changedImage = image;
+    const FileResult save = WriteProfile(path.toStdString(), changed, changedImage);
+    EXPECT_FALSE(save.ok);
+    EXPECT_FALSE(save.refused);
+    EXPECT_TRUE(save.error.find(path.toStdString()) != std::string::npos) << save.error;
+    EXPECT_TRUE(save.error.find(reason) != std::string::npos) << save.error;
+    EXPECT_EQ(changedImage, image) << "a failed save changed the caller's image";
+
+    const Finished set = Kivo({"set", path, "txtRIC[3]=1234"});
+    EXPECT_EQ(set.status, 3) << set.err.toStdString();
+    EXPECT_TRUE(set.err.contains(reason)) << set.err.toStdString();
+
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(disk.Files(), files) << "a failed save left a file behind";
+}
+
+TEST(FullDisk, SaveFailsWithAReasonAndKeepsTheOldFile) {
+    SmallDisk disk("size=64k,mode=0700");
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    ExpectFailedSaveKeepsTheFile(
+        disk, [&] { disk.Fill(); }, "No space left on device");
+}
+
+TEST(ReadOnlyFolder, SaveFailsWithAReasonAndKeepsTheOldFile) {
+    if (geteuid() != 0) {
+        // Without root the folder's permissions hold.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("unit.Kivo9");
+        ConfigurationRecord record = Variant(0);
+        EepromImage image{};
+        ASSERT_TRUE(WriteProfile(path.toStdString(), record, image).ok);
+        const QByteArray before = FileBytes(path);
+        ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
+        ConfigurationRecord changed = Variant(1);
+        const FileResult save = WriteProfile(path.toStdString(), changed, image);
+        chmod(dir.path().toLocal8Bit().constData(), 0755);
+        EXPECT_FALSE(save.ok);
+        EXPECT_FALSE(save.error.empty());
+        EXPECT_EQ(FileBytes(path), before);
+        return;
+    }
+    // Root writes into any folder whatever its permissions: a read-only mount holds.
+    SmallDisk disk("size=256k,mode=0755");
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    ExpectFailedSaveKeepsTheFile(
+        disk, [&] { ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(errno); }, "not writable");
+}
+
+} // namespace
+} // namespace kivo::test
