@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-# Usage: scripts/test.sh            (normal build, tests)
+# Usage: scripts/test.sh            (normal build, tests; then the same tests under
+#                                    AddressSanitizer and UBSan; then each fuzz target briefly)
+# KIVO_TEST_STAGES picks stages, e.g. KIVO_TEST_STAGES="normal sanitize" (default: all three).
+# KIVO_FUZZ_SECONDS sets the time of each fuzz target (default 20).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,9 +13,39 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
+stages=" ${KIVO_TEST_STAGES:-normal sanitize fuzz} "
+stage_start=$SECONDS
+stage_done() { echo "   ($1: $((SECONDS - stage_start)) s)"; stage_start=$SECONDS; }
 
+if [[ $stages == *" normal "* ]]; then
 echo "== build (RelWithDebInfo) =="
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 echo "== tests =="
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+stage_done "normal build and tests"
+fi
+
+if [[ $stages == *" sanitize "* ]]; then
+    # Every test again with AddressSanitizer and UBSan; the first report fails the test. The
+    # programs the tests start (kivo, kivo-sim) are built the same way and report the same.
+    echo "== build (AddressSanitizer, UBSan) =="
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVO_SANITIZE=ON \
+        -DKIVO_BENCH=OFF >/dev/null
+    cmake --build build-asan -j "$jobs"
+    echo "== tests (AddressSanitizer, UBSan) =="
+    (
+        export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
+        export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+        export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+        ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+    )
+    stage_done "sanitizer build and tests"
+fi
+
+if [[ $stages == *" fuzz "* ]]; then
+    # Each fuzz target for a short while, starting from its seeds and the inputs of earlier
+    # findings (fuzz/corpus), so a fault found once stays found.
+    scripts/fuzz.sh "${KIVO_FUZZ_SECONDS:-20}"
+    stage_done "fuzzing"
+fi
