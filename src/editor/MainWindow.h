@@ -27,6 +27,8 @@ struct WindowOptions {
     bool engineering = false; // start untrimmed: every tab and command in reach
     // The link's byte pipe; the serial port when empty.
     std::function<std::unique_ptr<Transport>()> makeTransport;
+    // Every byte to and from the unit is traced to this file (appended) when it is set.
+    QString traceFile;
     // Prompts from the very start (tests answer them); message boxes and file dialogs when empty.
     MessageFn showMessage;
     FileDialogFn chooseFile;

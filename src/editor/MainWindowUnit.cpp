@@ -31,6 +31,9 @@ void MainWindow::startLink(const WindowOptions& options) {
     worker_->moveToThread(&linkThread_);
     linkThread_.setObjectName("link");
     linkThread_.start();
+    if (!options.traceFile.isEmpty())
+        QMetaObject::invokeMethod(
+            worker_, [w = worker_, path = options.traceFile] { w->setTraceFile(path); });
 
     LinkWorker* w = worker_;
     connect(w, &LinkWorker::messageRequested, this,

@@ -17,10 +17,15 @@ int main(int argc, char* argv[]) {
         "engineering", "Start with every tab and command in reach (for service engineers: MAC "
                        "write, transmitter test modes, reset).");
     parser.addOption(engineering);
+    const QCommandLineOption trace(
+        "trace", "Append every byte sent to and received from the unit, with times, to <file>.",
+        "file");
+    parser.addOption(trace);
     parser.process(app);
 
     kivo::editor::WindowOptions options;
     options.engineering = parser.isSet(engineering);
+    options.traceFile = parser.value(trace);
     kivo::editor::MainWindow window(options);
     window.show();
     return QApplication::exec();

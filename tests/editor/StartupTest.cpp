@@ -163,6 +163,21 @@ TEST_F(StartupTest, TitleVersionAndSize) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(StartupTest, WithoutAnErrorHandlerStartUpEndsWithItsMessage) {
+    // The handler's folder cannot be made under a file.
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "/dev/null/kivo");
+    Open(true);
+    qputenv("XDG_DATA_HOME", saved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Could not initialise error handler.");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Critical);
+    // The window stays in its design state.
+    EXPECT_NE(window->windowTitle(), "Kivo-Dovi 3.0");
+    EXPECT_EQ(c().lblVersion->text(), "Label9");
+    EXPECT_EQ(c().lblDated->text(), "Label10");
+}
+
 TEST_F(StartupTest, FileMenuInOrderWithShortcuts) {
     Open(true);
     const std::pair<const char*, std::pair<const char*, const char*>> expected[] = {

@@ -2,12 +2,14 @@
 // real serial code: connect, read, edit, write, disconnect; failures that leave the window as
 // it was; the window painting and locked while an exchange runs.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "Decode.h"
@@ -253,9 +255,11 @@ TEST_F(UnitCommandsTest, SpeedSearchFindsTheUnitsRate) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(UnitCommandsTest, EngineeringCommandsMacWriteAndTransmitterMode) {
+TEST_F(UnitCommandsTest, EngineeringCommandsMacWriteAndTransmitterModeWithATrace) {
     StartUnit();
-    Open(false);
+    QTemporaryDir folder;
+    const QString trace = folder.path() + "/serial.trace";
+    Open(false, [&](WindowOptions& options) { options.traceFile = trace; });
     SelectRate("9600");
     Click(c().cmdConnect);
     ASSERT_TRUE(window->isConnected());
@@ -276,6 +280,10 @@ TEST_F(UnitCommandsTest, EngineeringCommandsMacWriteAndTransmitterMode) {
     Click(c().cmdPreamble[0]);
     EXPECT_EQ(unit->TransmitterMode(), 0);
     EXPECT_TRUE(messages.empty());
+    // The link traced the exchanges.
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_GT(file.size(), 0);
 }
 
 } // namespace
