@@ -275,10 +275,11 @@ TEST_F(UnitCommandsTest, EngineeringCommandsMacWriteAndTransmitterModeWithATrace
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(c().txtMAC[i]->text(), shown[i]);
 
+    // The mode commands get no reply: the unit takes them in its own time.
     Click(c().cmdPreamble[3]);
-    EXPECT_EQ(unit->TransmitterMode(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(unit->TransmitterMode(), 3, 5000);
     Click(c().cmdPreamble[0]);
-    EXPECT_EQ(unit->TransmitterMode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(unit->TransmitterMode(), 0, 5000);
     EXPECT_TRUE(messages.empty());
     // The link traced the exchanges.
     QFile file(trace);
