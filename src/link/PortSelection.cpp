@@ -60,4 +60,13 @@ std::optional<SerialSettings> SerialSettingsFor(const PortSelection& selection,
     return settings;
 }
 
+double CharacterTimeMs(const PortSelection& selection) {
+    std::string error;
+    const auto settings = SerialSettingsFor(selection, error);
+    if (!settings) return 0;
+    const int bits =
+        1 + settings->dataBits + (settings->parity == 'N' ? 0 : 1) + settings->stopBits;
+    return 1000.0 * bits / settings->baudRate;
+}
+
 } // namespace kivo

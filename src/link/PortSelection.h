@@ -21,6 +21,8 @@ std::string SettingsString(const PortSelection& selection);
 // Rate and format texts as the lists hold them ("19200", "E,7,2"); nothing for other texts.
 std::optional<int> RateIndexOf(std::string_view text);
 std::optional<int> FormatIndexOf(std::string_view text);
+// How long one character takes on the line: start bit, data bits, parity bit, stop bits.
+double CharacterTimeMs(const PortSelection& selection);
 // The device and line settings to open; nothing (with the reason) for positions off the lists.
 std::optional<SerialSettings> SerialSettingsFor(const PortSelection& selection, std::string& error);
 

@@ -1,6 +1,7 @@
 // Moving the EEPROM image: block read and block write with retries, read all, write, verify,
 // the MAC block, and the Read and Write commands.
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "Encode.h"
@@ -18,6 +19,12 @@ std::span<const std::uint8_t, kBlockBytes> BlockOf(const EepromImage& image, int
 }
 
 } // namespace
+
+int UnitLink::TrailingByteWaitMs() const {
+    // Three characters of line time, and a little for adapters that pass bytes on in bursts.
+    constexpr double kBurstMs = 5;
+    return static_cast<int>(std::ceil(3 * CharacterTimeMs(selection_) + kBurstMs));
+}
 
 bool UnitLink::ReadBlock(int block, BlockData& data) {
     comms_.ComSend(ReadBlockCommand(block));
@@ -68,9 +75,9 @@ bool UnitLink::GetEEprom(EepromImage& target) {
     }
     // Replies are taken 35 bytes at a time, so one byte too many (line noise, a late reply)
     // shifts every later byte without another sign; it shows as a byte still to come after
-    // the last block. Such a read is not the unit's image.
+    // the last block, right behind the bytes before it. Such a read is not the unit's image.
     if (complete) {
-        comms_.com_Rx(kReplyTimeoutMs);
+        comms_.com_Rx(TrailingByteWaitMs());
         if (!comms_.ComTimeout()) {
             Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
             complete = false;

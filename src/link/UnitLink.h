@@ -90,6 +90,7 @@ class UnitLink {
 
     bool OpenPort(); // tells "Unable to open selected Coms Port" when it cannot
     bool ReadBlock(int block, BlockData& data);
+    int TrailingByteWaitMs() const; // how long a byte too many would take to show
     BlockWrite WriteBlockWithRetries(std::uint8_t command, int block);
     void Message(const std::string& text, MessageIcon icon, const std::string& caption);
     void ShowProgress(int done, int of);

@@ -156,6 +156,7 @@ std::vector<std::uint8_t> Unit::ReadReply(int block) const {
         for (std::uint8_t nibble : NibblePair(value))
             reply.push_back(nibble | upper);
     }
+    if (block == f.extraByteBlock) reply.push_back(0x00);
     if (f.truncateRead >= 0 && reply.size() > static_cast<std::size_t>(f.truncateRead))
         reply.resize(static_cast<std::size_t>(f.truncateRead));
     return reply;

@@ -21,6 +21,7 @@ struct Faults {
     int noAckBlock = -1;            // never answer a write of this block
     int corruptAddress = -1;        // read replies carry this byte with its lowest bit flipped
     int truncateRead = -1;          // read replies stop after this many bytes
+    int extraByteBlock = -1;        // the read reply of this block has one byte too many
     bool asciiNibbles = false;      // nibbles sent as "0".."?" (upper bits set)
     long long stallAfterBytes = -1; // after sending this many bytes in all, silence
 };

@@ -52,6 +52,7 @@ constexpr Option kOptions[] = {
     {"corrupt-read", "Fault: read replies carry the byte at <address> with its lowest bit "
                      "flipped.", "address"},
     {"truncate-read", "Fault: read replies stop after <n> of their 35 bytes.", "n"},
+    {"extra-byte", "Fault: the read reply of block <b> has a 36th byte.", "b"},
     {"ascii-nibbles", "Fault: send nibbles with their upper bits set (\"0\"..\"?\").", nullptr},
     {"stall-after", "Fault: fall silent for good after sending <n> bytes.", "n"},
     {"mute", "Fault: answer nothing at all.", nullptr},
@@ -117,6 +118,7 @@ int main(int argc, char* argv[]) {
         {"no-ack-block", 10, 255, [&](long long v) { faults.noAckBlock = int(v); }},
         {"corrupt-read", 10, 4095, [&](long long v) { faults.corruptAddress = int(v); }},
         {"truncate-read", 10, 35, [&](long long v) { faults.truncateRead = int(v); }},
+        {"extra-byte", 10, 255, [&](long long v) { faults.extraByteBlock = int(v); }},
         {"stall-after", 10, 1LL << 40, [&](long long v) { faults.stallAfterBytes = v; }},
     };
     for (const NumberOption& o : numbers) {

@@ -183,6 +183,13 @@ TEST(SimUnit, Faults) {
              Bytes full = ExpectedReadReply(u.Image(), 5);
              EXPECT_EQ(r, Bytes(full.begin(), full.begin() + 20));
          }},
+        {"a byte too many", [](Faults& f) { f.extraByteBlock = 5; }, ReadCommand(5),
+         [](const Bytes& r, Unit& u) {
+             Bytes full = ExpectedReadReply(u.Image(), 5);
+             full.push_back(0x00);
+             EXPECT_EQ(r, full);
+             EXPECT_EQ(Feed(u, ReadCommand(6)).size(), 35u);
+         }},
         {"ASCII nibbles", [](Faults& f) { f.asciiNibbles = true; }, ReadCommand(5),
          [](const Bytes& r, Unit& u) {
              ASSERT_EQ(r.size(), 35u);
