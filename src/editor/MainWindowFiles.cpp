@@ -66,6 +66,7 @@ void MainWindow::MenuFileOpen_Click() {
         image_ = image;
         setRecord(r);
         showDecodeProblems(result.decode);
+        statusBar()->showMessage("Opened " + path);
         ImageLoaded_ = true;
         QMetaObject::invokeMethod(worker_, [w = worker_] { w->setImageLoaded(); });
         if (IsConnected_) c_.cmdPut->setEnabled(true);
