@@ -106,13 +106,14 @@ std::optional<QString> FieldGuard::check(QLineEdit* field) {
     std::optional<std::string> message;
     QString normalised = text;
     if (rule->rule) {
-        const std::string utf8 = text.toStdString();
-        message = CheckRule(*rule->rule, utf8);
-        normalised = QString::fromStdString(NormaliseForRule(*rule->rule, utf8));
+        // Record texts are one byte a character (Latin-1), as the rules read them.
+        const std::string bytes = text.toLatin1().toStdString();
+        message = CheckRule(*rule->rule, bytes);
+        normalised = QString::fromLatin1(NormaliseForRule(*rule->rule, bytes));
     }
     if (field->text() != normalised) field->setText(normalised);
     if (!message) return std::nullopt;
-    return QString::fromStdString(*message);
+    return QString::fromLatin1(*message);
 }
 
 bool FieldGuard::validate(QLineEdit* field) {

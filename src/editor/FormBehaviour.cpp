@@ -17,8 +17,12 @@ namespace kivo::editor {
 
 namespace {
 
-QString Text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
+// Record texts are one byte a character (Latin-1).
+QString Text(const std::string& bytes) {
+    return QString::fromLatin1(bytes);
+}
+std::string Bytes(const QLineEdit* box) {
+    return box->text().toLatin1().toStdString();
 }
 
 int SelectedSpacing(const FormControls& c) {
@@ -33,8 +37,8 @@ template <class Operation> void RunSynth(FormControls& c, FormNumbers& n, Operat
     ConfigurationRecord r;
     r.ChannelSpacing = n.ChannelSpacing;
     r.TxFrequency = n.TxFrequency;
-    r.txtRCnt = c.txtRCnt->text().toStdString();
-    r.txtNCnt = c.txtNCnt->text().toStdString();
+    r.txtRCnt = Bytes(c.txtRCnt);
+    r.txtNCnt = Bytes(c.txtNCnt);
     r.optChanSpace = SelectedSpacing(c);
     const std::string frequency = operation(r);
     n.ChannelSpacing = r.ChannelSpacing;
@@ -116,7 +120,7 @@ void CheckForComp2Overlap(FormControls& c) {
     TrapProc(kModuleMain, "CheckForComp2Overlap", [&] {
         std::array<std::string, 4> texts;
         for (std::size_t i = 0; i < texts.size(); ++i)
-            texts[i] = c.txtComp2[i]->text().toStdString();
+            texts[i] = Bytes(c.txtComp2[i]);
         c.lblComp2Overlap->setVisible(Comp2Overlap(texts));
     });
 }

@@ -6,8 +6,13 @@ namespace kivo::editor {
 
 namespace {
 
+// Paths and the link's own texts.
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
+}
+// What the unit sent and what the record holds: one byte a character (Latin-1).
+QString Bytes(const std::string& bytes) {
+    return QString::fromLatin1(bytes);
 }
 
 // How often a waiting link looks whether the window has gone.
@@ -75,7 +80,8 @@ void LinkWorker::ShowMessage(const std::string& text, MessageIcon icon,
                              const std::string& caption) {
     if (abandoned_) return;
     auto done = std::make_shared<QSemaphore>(0);
-    emit messageRequested(Message{Text(text), icon, Text(caption)}, done);
+    // The link's messages may quote record texts (a field that does not pack).
+    emit messageRequested(Message{Bytes(text), icon, Text(caption)}, done);
     while (!done->tryAcquire(1, kMessagePollMs))
         if (abandoned_) return;
 }
@@ -96,7 +102,7 @@ void LinkWorker::ConnectionState(bool isConnected, bool imageLoaded) {
     emit connectionStateChanged(isConnected, imageLoaded);
 }
 void LinkWorker::VersionLines(const std::string& banner, const std::string& compiled) {
-    emit versionLinesReceived(Text(banner), Text(compiled));
+    emit versionLinesReceived(Bytes(banner), Bytes(compiled));
 }
 void LinkWorker::RateSelected(int rateIndex) {
     emit rateSelected(rateIndex);

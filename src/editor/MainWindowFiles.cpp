@@ -29,7 +29,7 @@ void MainWindow::showDecodeProblems(const DecodeResult& decode) {
     if (!decode.problems.empty()) {
         if (!text.isEmpty()) text += "\n\n";
         text += "These stored values have no valid form; the window shows their reset values:\n" +
-                QString::fromStdString(DescribeDecodeProblems(decode.problems));
+                QString::fromLatin1(DescribeDecodeProblems(decode.problems));
     }
     if (text.isEmpty()) return;
     say(text, decode.problems.empty() ? MessageIcon::None : MessageIcon::Exclamation);
@@ -138,7 +138,7 @@ void MainWindow::cmdMACincrement_Click() {
         if (!IncrementMac(r))
             throw std::invalid_argument("Type mismatch: a MAC address byte is not hexadecimal");
         for (std::size_t i = 0; i < c_.txtMAC.size(); ++i)
-            c_.txtMAC[i]->setText(QString::fromStdString(r.txtMAC[i]));
+            c_.txtMAC[i]->setText(QString::fromLatin1(r.txtMAC[i]));
     });
 }
 

@@ -88,6 +88,19 @@ TEST_F(RecordBindingTest, ShowsAndYieldsEveryFieldEvenBehindTheTrim) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(RecordBindingTest, TextsAreOneByteACharacterLikeTheUnitsImage) {
+    Open(true);
+    ConfigurationRecord r = window->record();
+    r.txtMsg[3] = "Caf\xE9 \xB0"
+                  "C";
+    window->setRecord(r);
+    EXPECT_EQ(c().txtMsg[3]->text(), QString::fromUtf8("Caf\u00e9 \u00b0C"));
+    EXPECT_EQ(window->record().txtMsg[3], r.txtMsg[3]);
+    EepromImage image{};
+    ASSERT_TRUE(PackEEprom(window->record(), image).empty());
+    EXPECT_EQ(image[640 + 10 + 3], 0xE9);
+}
+
 TEST_F(RecordBindingTest, SettingFieldsRunsTheirReactions) {
     Open(true);
     ConfigurationRecord r = window->record();
