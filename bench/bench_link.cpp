@@ -1,7 +1,8 @@
 // Link throughput: a full read and a write with verify over the real serial code against a
 // simulated unit on a pseudo-terminal, unpaced and paced to the line time at 115200 baud.
 // Prints wall time, its ratio to the line time, and CPU time of the link's thread and of the
-// whole process (link and unit).
+// whole process (link and unit). The read is measured as a transfer alone and as the whole
+// Read command, which also decodes the image and saves the backup file.
 //
 // Goals: paced ratio <= 1.05; link CPU <= 5 % of wall; unpaced read <= 50 ms and write with
 // verify <= 100 ms.
@@ -83,8 +84,15 @@ bool Run(bool paced, int repetitions) {
     link.SetSelection({unit.DevicePath(), kRate115200, kFormatN81});
     link.SetConfiguration(unit.Image(), StartupRecord());
 
-    std::vector<Figures> reads, writes;
+    std::vector<Figures> transfers, reads, writes;
+    EepromImage received{};
     for (int i = 0; i < repetitions; ++i) {
+        // The transfer alone, then the whole Read command (decoding and the backup file too).
+        transfers.push_back(Measure([&] {
+            link.comms().ComOpen(link.Selection());
+            if (!link.GetEEprom(received)) reporter.failed = true;
+            link.comms().ComClose();
+        }));
         reads.push_back(Measure([&] { link.cmdGet_Click(); }));
         // The write and its verify as the Write command runs them, without the reset's wait.
         writes.push_back(Measure([&] {
@@ -94,7 +102,8 @@ bool Run(bool paced, int repetitions) {
             link.comms().ComClose();
         }));
     }
-    Report("read", paced, 256 * 39, reads);
+    Report("read transfer", paced, 256 * 39, transfers);
+    Report("read command", paced, 256 * 39, reads);
     Report("write + verify", paced, 240 * 77, writes);
     return !reporter.failed;
 }
