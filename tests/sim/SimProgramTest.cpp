@@ -1,7 +1,6 @@
 // kivo-sim as a program, driven by kivo's unit commands, both as child processes.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -188,11 +187,11 @@ TEST(SimProgram, UnitCommandsAndTheirExitStatus) {
         EXPECT_TRUE(sim.WaitFor(c.logged)) << c.name;
     }
     // The MAC write read the unit first and changed only the MAC's last three bytes.
-    const Finished read = Kivo({"read", "-p", device, "-b", "38400", "-o",
-                                QDir::temp().filePath("kivo-sim-test-read.Kivo9")});
+    QTemporaryDir dir;
+    const QString readBack = dir.filePath("read.Kivo9");
+    const Finished read = Kivo({"read", "-p", device, "-b", "38400", "-o", readBack});
     ASSERT_EQ(read.status, 0);
-    const EepromImage image = Loaded(QDir::temp().filePath("kivo-sim-test-read.Kivo9"));
-    QFile::remove(QDir::temp().filePath("kivo-sim-test-read.Kivo9"));
+    const EepromImage image = Loaded(readBack);
     EXPECT_EQ(image[3840], 0x50);
     EXPECT_EQ(image[3843], 0x33);
     EXPECT_EQ(image[3845], 0x55);
