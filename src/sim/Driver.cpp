@@ -13,6 +13,10 @@ namespace kivo::sim {
 namespace {
 
 constexpr auto kLongestWait = std::chrono::milliseconds(50);
+// With pacing, the bytes inside a reply are handed over in bursts at most this often, as a
+// UART's FIFO or a USB adapter passes them on; the last byte of a reply goes out when it is
+// due, so every exchange still takes its line time.
+constexpr auto kBurst = std::chrono::milliseconds(1);
 
 } // namespace
 
@@ -47,7 +51,7 @@ void Driver::Run(const std::atomic<bool>& stop) {
         SendDue(now);
         SaveIfQuiet(now, false);
         Clock::time_point wake = now + kLongestWait;
-        if (nextOut_ < outgoing_.size()) wake = std::min(wake, outgoing_[nextOut_].due);
+        if (nextOut_ < outgoing_.size()) wake = std::min(wake, NextSendTime());
         if (dirty_) wake = std::min(wake, lastInput_ + options_.quietBeforeSave);
         const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::max(Clock::duration::zero(), wake - now));
@@ -109,17 +113,23 @@ void Driver::Receive(const std::uint8_t* bytes, std::size_t count, Clock::time_p
     SendDue(Clock::now());
 }
 
+Driver::Clock::time_point Driver::NextSendTime() const {
+    const Clock::time_point next = outgoing_[nextOut_].due;
+    return std::min(outgoing_.back().due, std::max(next, lastSend_ + kBurst));
+}
+
 void Driver::SendDue(Clock::time_point now) {
+    if (nextOut_ == outgoing_.size() || now < NextSendTime()) return;
     std::size_t end = nextOut_;
     while (end < outgoing_.size() && outgoing_[end].due <= now)
         ++end;
-    if (end == nextOut_) return;
     std::vector<std::uint8_t> chunk;
     chunk.reserve(end - nextOut_);
     for (std::size_t i = nextOut_; i < end; ++i)
         chunk.push_back(outgoing_[i].byte);
     // A port nobody reads fills up; what does not fit is lost, as on a real line.
     [[maybe_unused]] const ssize_t written = ::write(pty_.MasterFd(), chunk.data(), chunk.size());
+    lastSend_ = now;
     nextOut_ = end;
     if (nextOut_ == outgoing_.size()) {
         outgoing_.clear();

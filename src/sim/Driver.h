@@ -61,6 +61,7 @@ class Driver {
 
     void Receive(const std::uint8_t* bytes, std::size_t count, Clock::time_point now);
     void SendDue(Clock::time_point now);
+    Clock::time_point NextSendTime() const; // with bytes queued
     void SaveIfQuiet(Clock::time_point now, bool force);
 
     Pty& pty_;
@@ -71,6 +72,7 @@ class Driver {
     Clock::time_point rxFree_{};
     Clock::time_point txFree_{};
     Clock::time_point lastInput_{};
+    Clock::time_point lastSend_{};
     std::vector<Outgoing> outgoing_; // in due order
     std::size_t nextOut_ = 0;
     bool dirty_ = false;
