@@ -1,5 +1,6 @@
 // Link throughput: a full read and a write with verify over the real serial code against a
-// simulated unit on a pseudo-terminal, unpaced and paced to the line time at 115200 baud.
+// simulated unit on a pseudo-terminal, unpaced and paced to the line time at 115200 baud
+// (or the rate given: bench_link [repetitions] [rate]).
 // Prints wall time, its ratio to the line time, and CPU time of the link's thread and of the
 // whole process (link and unit). The read is measured as a transfer alone and as the whole
 // Read command, which also decodes the image and saves the backup file.
@@ -20,6 +21,7 @@
 
 #include "LinkReporter.h"
 #include "ListTables.h"
+#include "PortSelection.h"
 #include "RecordDefaults.h"
 #include "SimThread.h"
 #include "UnitLink.h"
@@ -60,13 +62,12 @@ Figures Measure(const std::function<void()>& body) {
             CpuSeconds(RUSAGE_THREAD) - thread0, CpuSeconds(RUSAGE_SELF) - process0};
 }
 
-constexpr int kRate115200 = 7;
 constexpr double kBitsPerByte = 10.0;
 
-void Report(const char* what, bool paced, double lineBytes, std::vector<Figures> runs) {
+void Report(const char* what, bool paced, int rate, double lineBytes, std::vector<Figures> runs) {
     std::sort(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.wall < b.wall; });
     const Figures& median = runs[runs.size() / 2];
-    const double lineTime = lineBytes * kBitsPerByte / 115200.0;
+    const double lineTime = lineBytes * kBitsPerByte / rate;
     std::printf("%-18s %-8s wall %8.1f ms  line %7.1f ms  ratio %5.3f  CPU link %6.1f ms "
                 "(%4.1f %%)  process %6.1f ms (%4.1f %%)\n",
                 what, paced ? "paced" : "unpaced", median.wall * 1e3, lineTime * 1e3,
@@ -74,14 +75,15 @@ void Report(const char* what, bool paced, double lineBytes, std::vector<Figures>
                 median.processCpu * 1e3, 100 * median.processCpu / median.wall);
 }
 
-bool Run(bool paced, int repetitions) {
+bool Run(bool paced, int rateIndex, int repetitions) {
+    const int rate = std::atoi(kRateItems[static_cast<std::size_t>(rateIndex)].text.data());
     sim::DriverOptions options;
-    options.line.baudRate = 115200;
+    options.line.baudRate = rate;
     options.pace = paced;
     sim::SimThread unit({}, options);
     QuietReporter reporter;
     UnitLink link(reporter);
-    link.SetSelection({unit.DevicePath(), kRate115200, kFormatN81});
+    link.SetSelection({unit.DevicePath(), rateIndex, kFormatN81});
     link.SetConfiguration(unit.Image(), StartupRecord());
 
     std::vector<Figures> transfers, reads, writes;
@@ -102,9 +104,9 @@ bool Run(bool paced, int repetitions) {
             link.comms().ComClose();
         }));
     }
-    Report("read transfer", paced, 256 * 39, transfers);
-    Report("read command", paced, 256 * 39, reads);
-    Report("write + verify", paced, 240 * 77, writes);
+    Report("read transfer", paced, rate, 256 * 39, transfers);
+    Report("read command", paced, rate, 256 * 39, reads);
+    Report("write + verify", paced, rate, 240 * 77, writes);
     return !reporter.failed;
 }
 
@@ -115,6 +117,12 @@ int main(int argc, char** argv) {
     setenv("XDG_DATA_HOME", home.path().toLocal8Bit().constData(), 1);
     QCoreApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const bool ok = Run(false, repetitions) && Run(true, std::max(1, repetitions / 2));
+    const auto rateIndex = RateIndexOf(argc > 2 ? argv[2] : "115200");
+    if (!rateIndex) {
+        std::fprintf(stderr, "bench_link: the rate must be one of 1200 ... 115200\n");
+        return 2;
+    }
+    const bool ok =
+        Run(false, *rateIndex, repetitions) && Run(true, *rateIndex, std::max(1, repetitions / 2));
     return ok ? 0 : 1;
 }
