@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "ConfigurationFile.h"
 #include "LinkOnSim.h"
@@ -99,7 +101,12 @@ TEST(TransmitterModes, EachSendsAttentionAndItsDigit) {
     std::string error;
     ASSERT_TRUE(s.link.comms().SetTraceFile(trace, error)) << error;
     for (int mode = 0; mode < 6; ++mode) {
+        const std::size_t before = s.sim.Events().size();
         EXPECT_TRUE(s.link.cmdPreamble_Click(mode));
+        // The command expects no reply: give the unit's thread time to take the two bytes.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (s.sim.Events().size() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ASSERT_FALSE(s.sim.Events().empty());
         EXPECT_EQ(s.sim.Events().back().kind, Kind::TransmitterMode);
         EXPECT_EQ(s.sim.Events().back().mode, mode);
