@@ -97,6 +97,8 @@ void ExpectPromptAndQuiet(UnitLink& link, const KillingReporter& reporter, const
     const double cpuMs = ThreadCpuMs() - reporter.cpuAtKill;
     // The gone port is noticed at the next byte: well within one time-out; the limit leaves
     // room for a loaded machine. A link that polled a dead port would burn its CPU meanwhile.
+    ::testing::Test::RecordProperty("ms_after_kill", static_cast<int>(elapsedMs));
+    ::testing::Test::RecordProperty("cpu_us_after_kill", static_cast<int>(1000 * cpuMs));
     EXPECT_LT(elapsedMs, 3000) << what;
     EXPECT_LT(cpuMs, 0.5 * elapsedMs + 50)
         << what << ": " << cpuMs << " ms CPU in " << elapsedMs << " ms";
@@ -112,7 +114,10 @@ void ExpectPromptAndQuiet(UnitLink& link, const KillingReporter& reporter, const
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     const double idleMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    EXPECT_LT(ProcessCpuMs() - cpuBefore, 0.3 * idleMs) << what;
+    const double idleCpuMs = ProcessCpuMs() - cpuBefore;
+    ::testing::Test::RecordProperty("idle_ms", static_cast<int>(idleMs));
+    ::testing::Test::RecordProperty("idle_cpu_us", static_cast<int>(1000 * idleCpuMs));
+    EXPECT_LT(idleCpuMs, 0.3 * idleMs) << what;
     EXPECT_FALSE(link.IsConnected()) << what;
 }
 
