@@ -17,12 +17,25 @@ stages=" ${KIVO_TEST_STAGES:-normal sanitize fuzz} "
 stage_start=$SECONDS
 stage_done() { echo "   ($1: $((SECONDS - stage_start)) s)"; stage_start=$SECONDS; }
 
+# ctest with its counts added up for the closing line; a failing test still stops the script.
+passed=0
+failed=0
+counts=$(mktemp)
+run_ctest() {
+    ctest "$@" | tee "$counts"
+    local total bad
+    total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$counts" | tail -n1)
+    bad=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' "$counts" | tail -n1)
+    passed=$((passed + ${total:-0} - ${bad:-0}))
+    failed=$((failed + ${bad:-0}))
+}
+
 if [[ $stages == *" normal "* ]]; then
 echo "== build (RelWithDebInfo) =="
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 echo "== tests =="
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+run_ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 stage_done "normal build and tests"
 fi
 
@@ -34,12 +47,11 @@ if [[ $stages == *" sanitize "* ]]; then
         -DKIVO_BENCH=OFF >/dev/null
     cmake --build build-asan -j "$jobs"
     echo "== tests (AddressSanitizer, UBSan) =="
-    (
-        export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
-        export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-        export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
-        ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
-    )
+    # The sanitizers' settings hold for this ctest run only.
+    ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
+        run_ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
     stage_done "sanitizer build and tests"
 fi
 
@@ -49,3 +61,5 @@ if [[ $stages == *" fuzz "* ]]; then
     scripts/fuzz.sh "${KIVO_FUZZ_SECONDS:-20}"
     stage_done "fuzzing"
 fi
+
+echo "tests: $passed passed, $failed failed"
