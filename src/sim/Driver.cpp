@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -45,6 +46,9 @@ Driver::Driver(Pty& pty, Unit& unit, DriverOptions options)
 }
 
 void Driver::Run(const std::atomic<bool>& stop) {
+    // A paced byte is due at an exact moment: without this the kernel may add its default 50 us
+    // of timer slack to every wake-up, which adds up over a transfer's thousand bursts.
+    if (options_.pace) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::uint8_t buffer[4096];
     while (!stop) {
         Clock::time_point now = Clock::now();
