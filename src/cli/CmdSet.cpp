@@ -12,24 +12,6 @@ namespace kivo::cli {
 
 namespace {
 
-// The key filter the window puts on a field; the validator is the field's rule.
-enum class Keys { Any, Digits, Hex, Message };
-
-Keys KeysOf(const FieldInfo& field) {
-    if (field.id == FieldId::txtMsg) return Keys::Message;
-    if (field.id == FieldId::txtComp2) return Keys::Digits;
-    if (!field.rule) return Keys::Any;
-    switch (*field.rule) {
-    case Rule::TimeGT65535: // delays and hop counts have no filter, only the validator
-    case Rule::TimeGT255:
-        return Keys::Any;
-    case Rule::MACinvalid:
-        return Keys::Hex;
-    default:
-        return Keys::Digits;
-    }
-}
-
 // Fields the window shows but nobody types: derived, read from the unit, or not stored.
 std::optional<QString> NotSettable(const FieldInfo& field) {
     switch (field.id) {
@@ -48,8 +30,8 @@ std::optional<QString> NotSettable(const FieldInfo& field) {
 
 // The text as the window would hold it after typing `value` through the key filter. Nothing
 // (with the reason) when the filter would refuse a character.
-std::optional<std::string> Typed(Keys keys, const QString& value, QString& why) {
-    if (keys == Keys::Message) {
+std::optional<std::string> Typed(KeyFilter keys, const QString& value, QString& why) {
+    if (keys == KeyFilter::Message) {
         if (static_cast<std::size_t>(value.size()) > kMaxMessageLength) {
             why = QStringLiteral("\"%1\" is longer than %2 characters")
                       .arg(value)
@@ -67,10 +49,10 @@ std::optional<std::string> Typed(Keys keys, const QString& value, QString& why) 
     std::string typed;
     for (const QChar c : value) {
         char32_t key = c.unicode();
-        if (keys == Keys::Hex && key >= 'a' && key <= 'z') key = key - 'a' + 'A';
-        const bool accepted = keys == Keys::Any   ? key <= 0xFF
-                              : keys == Keys::Hex ? HexKeyAccepted(key)
-                                                  : DigitKeyAccepted(key);
+        if (keys == KeyFilter::Hex && key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+        const bool accepted = keys == KeyFilter::None  ? key <= 0xFF
+                              : keys == KeyFilter::Hex ? HexKeyAccepted(key)
+                                                       : DigitKeyAccepted(key);
         if (!accepted || key == 8) {
             why = QStringLiteral("\"%1\" holds '%2', which cannot be typed into this field")
                       .arg(value, c);
@@ -114,7 +96,7 @@ std::optional<std::string> Entered(const FieldInfo& field, const QString& value,
     case FieldKind::Text:
         break;
     }
-    auto text = Typed(KeysOf(field), value, why);
+    auto text = Typed(field.keys, value, why);
     if (!text) return std::nullopt;
     if (field.id == FieldId::txtComp2 && text->empty()) return "0"; // emptied: "0" at once
     if (!field.rule) return text;

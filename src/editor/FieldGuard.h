@@ -17,13 +17,6 @@ class QWidget;
 
 namespace kivo::editor {
 
-enum class KeyFilter {
-    None,    // any key
-    Digits,  // "0".."9" and backspace
-    Hex,     // upper-cased, then "0".."9", "A".."F" and backspace
-    Message, // any character the unit can store, up to 69 characters; then only backspace
-};
-
 struct FieldRule {
     KeyFilter keys = KeyFilter::None;
     std::optional<Rule> rule; // validator run when the field is left

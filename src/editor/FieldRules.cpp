@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <span>
 
+#include "FieldCatalogue.h"
 #include "FieldGuard.h"
 #include "FormControls.h"
 
@@ -10,38 +11,43 @@ namespace kivo::editor {
 
 namespace {
 
-void GuardAll(FieldGuard& guard, std::span<QLineEdit* const> fields, const FieldRule& rule) {
+// The catalogue holds each field's key filter and rule; the window adds what an emptied field
+// becomes when it is left.
+FieldRule RuleFor(FieldId id) {
+    const FieldInfo& field = CatalogueEntry(id, 0);
+    const QString emptyText = field.keys == KeyFilter::Hex       ? QStringLiteral("00")
+                              : field.keys == KeyFilter::Message ? QString()
+                                                                 : QStringLiteral("0");
+    return FieldRule{field.keys, field.rule, emptyText};
+}
+
+void GuardAll(FieldGuard& guard, std::span<QLineEdit* const> fields, FieldId id) {
+    const FieldRule rule = RuleFor(id);
     for (QLineEdit* field : fields)
         guard.guard(field, rule);
+}
+
+void GuardOne(FieldGuard& guard, QLineEdit* field, FieldId id) {
+    guard.guard(field, RuleFor(id));
 }
 
 } // namespace
 
 void GuardFields(FormControls& c, FieldGuard& guard) {
-    const FieldRule ric{KeyFilter::Digits, Rule::RICinvalid};
-    const FieldRule time2550{KeyFilter::Digits, Rule::TimeGT2550};
-    const FieldRule inService{KeyFilter::Digits, Rule::TimeGT655350};
-    const FieldRule delay{KeyFilter::None, Rule::TimeGT65535};
-    const FieldRule hops{KeyFilter::None, Rule::TimeGT255};
-    const FieldRule ip{KeyFilter::Digits, Rule::IPinvalid};
-    const FieldRule mac{KeyFilter::Hex, Rule::MACinvalid, "00"};
-    const FieldRule comp2{KeyFilter::Digits, std::nullopt};
-    // Messages are filtered only: no validator, and an empty message stays empty.
-    const FieldRule message{KeyFilter::Message, std::nullopt, QString()};
-
-    GuardAll(guard, c.txtRIC, ric);
-    GuardAll(guard, c.txtRepTimeOpen, time2550);
-    GuardAll(guard, c.txtRepTimeClose, time2550);
-    GuardAll(guard, c.txtFilterTimeConstant, time2550);
-    guard.guard(c.txtInServiceTime, inService);
-    guard.guard(c.txtPreTxDelay, delay);
-    guard.guard(c.txtPostTxDelay, delay);
-    guard.guard(c.txtPreTxHopCnt, hops);
-    guard.guard(c.txtPostTxHopCnt, hops);
-    GuardAll(guard, c.txtIP, ip);
-    GuardAll(guard, c.txtMAC, mac);
-    GuardAll(guard, c.txtComp2, comp2);
-    GuardAll(guard, c.txtMsg, message);
+    using F = FieldId;
+    GuardAll(guard, c.txtRIC, F::txtRIC);
+    GuardAll(guard, c.txtRepTimeOpen, F::txtRepTimeOpen);
+    GuardAll(guard, c.txtRepTimeClose, F::txtRepTimeClose);
+    GuardAll(guard, c.txtFilterTimeConstant, F::txtFilterTimeConstant);
+    GuardOne(guard, c.txtInServiceTime, F::txtInServiceTime);
+    GuardOne(guard, c.txtPreTxDelay, F::txtPreTxDelay);
+    GuardOne(guard, c.txtPostTxDelay, F::txtPostTxDelay);
+    GuardOne(guard, c.txtPreTxHopCnt, F::txtPreTxHopCnt);
+    GuardOne(guard, c.txtPostTxHopCnt, F::txtPostTxHopCnt);
+    GuardAll(guard, c.txtIP, F::txtIP);
+    GuardAll(guard, c.txtMAC, F::txtMAC);
+    GuardAll(guard, c.txtComp2, F::txtComp2);
+    GuardAll(guard, c.txtMsg, F::txtMsg);
 }
 
 } // namespace kivo::editor

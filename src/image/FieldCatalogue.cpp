@@ -81,6 +81,26 @@ std::optional<Rule> RuleOf(FieldId id) {
     }
 }
 
+// The window's key filters: delays and hop counts take any key and rely on their rule.
+KeyFilter KeysOf(FieldId id) {
+    switch (id) {
+    case F::txtRIC:
+    case F::txtRepTimeOpen:
+    case F::txtRepTimeClose:
+    case F::txtFilterTimeConstant:
+    case F::txtInServiceTime:
+    case F::txtIP:
+    case F::txtComp2:
+        return KeyFilter::Digits;
+    case F::txtMAC:
+        return KeyFilter::Hex;
+    case F::txtMsg:
+        return KeyFilter::Message;
+    default:
+        return KeyFilter::None;
+    }
+}
+
 constexpr int kInputs = 8;
 
 std::string_view UnitOf(FieldId id, int index) {
@@ -152,7 +172,7 @@ Catalogue Build() {
         const int count = ElementCount(id) > 0 ? ElementCount(id) : 1;
         for (int i = 0; i < count; ++i)
             c.entries.push_back({FieldName(id, i), id, i, ElementCaption(id, i), UnitOf(id, i),
-                                 KindOf(id), ItemsOf(id, i), RuleOf(id)});
+                                 KindOf(id), ItemsOf(id, i), RuleOf(id), KeysOf(id)});
     }
     for (const LayoutRow& row : LayoutTable())
         PlaceRow(c, row);

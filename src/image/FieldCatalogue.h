@@ -29,10 +29,11 @@ struct FieldInfo {
     std::string caption;   // "Input 1 Open RIC", for people
     std::string_view unit; // "s", "ms" or ""
     FieldKind kind;
-    std::span<const ListItem> items; // the list's items (List kind only)
-    std::optional<Rule> rule;        // the window's entry rule, if the field has one
-    int address = -1;                // first image byte, -1 for fields the image doesn't hold
-    int width = 0;                   // image bytes from address on (nominal record offsets)
+    std::span<const ListItem> items;  // the list's items (List kind only)
+    std::optional<Rule> rule;         // the window's entry rule, if the field has one
+    KeyFilter keys = KeyFilter::None; // the window's key filter (text fields)
+    int address = -1;                 // first image byte, -1 for fields the image doesn't hold
+    int width = 0;                    // image bytes from address on (nominal record offsets)
 
     std::string_view Member() const { return MemberName(id); }
     bool IsArrayElement() const { return ElementCount(id) > 0; }

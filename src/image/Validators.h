@@ -35,6 +35,14 @@ bool RICinvalid(std::string_view text);
 // digits, only when valid). Non-numeric text is left unchanged.
 std::string NormaliseForRule(Rule rule, std::string_view text);
 
+// The key filter a field of the window has.
+enum class KeyFilter {
+    None,    // any key
+    Digits,  // "0".."9" and backspace
+    Hex,     // upper-cased, then "0".."9", "A".."F" and backspace
+    Message, // any character the unit can store, up to 69 characters; then only backspace
+};
+
 // Key filters: true when the character may be typed into a field of that kind.
 bool DigitKeyAccepted(char32_t key); // RIC, times, IP, Comp 2
 bool HexKeyAccepted(char32_t key);   // MAC (the key is upper-cased first)
