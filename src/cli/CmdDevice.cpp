@@ -122,6 +122,17 @@ std::unique_ptr<DeviceSession> DeviceSession::Open(const QString& command,
     return session;
 }
 
+std::unique_ptr<DeviceSession> DeviceSession::OpenConnected(const QString& command,
+                                                            const QCommandLineParser& parser,
+                                                            int& status) {
+    auto session = Open(command, parser, status);
+    if (session && !session->Connect()) {
+        status = kExitFailed;
+        return nullptr;
+    }
+    return session;
+}
+
 QString DeviceSession::Where() {
     const PortSelection& selection = link_.Selection();
     return QString::fromStdString(DevicePathFor(selection.port) + " at " +

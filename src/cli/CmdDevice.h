@@ -51,6 +51,9 @@ class DeviceSession {
     // Nothing, after telling why, when the options are refused; `status` is then the exit status.
     static std::unique_ptr<DeviceSession> Open(const QString& command,
                                                const QCommandLineParser& parser, int& status);
+    // Open, then Connect: nothing (told, `status` set) unless the unit answered.
+    static std::unique_ptr<DeviceSession>
+    OpenConnected(const QString& command, const QCommandLineParser& parser, int& status);
 
     UnitLink& link() { return link_; }
     TerminalReporter& reporter() { return reporter_; }

@@ -14,9 +14,8 @@ int CmdInfo(const QStringList& arguments) {
     AddDeviceOptions(parser);
     if (auto status = ParseCommandLine(parser, arguments, "info [options]", 0, 0)) return *status;
     int status = kExitOk;
-    auto session = DeviceSession::Open(arguments[0], parser, status);
+    auto session = DeviceSession::OpenConnected(arguments[0], parser, status);
     if (!session) return status;
-    if (!session->Connect()) return kExitFailed;
     const auto& lines = session->link().Record().txtVer;
     PrintOut(FromRecordText(lines[0]) + '\n' + FromRecordText(lines[1]) + '\n');
     return kExitOk;

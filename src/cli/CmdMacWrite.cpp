@@ -66,9 +66,8 @@ int CmdMacWrite(const QStringList& arguments) {
             return Refuse(command, QString::fromStdString(DescribePackProblems(problems)));
     }
     int status = kExitOk;
-    auto session = DeviceSession::Open(command, parser, status);
+    auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
-    if (!session->Connect()) return kExitFailed;
     UnitLink& link = session->link();
     if (parser.isSet("file")) {
         link.SetConfiguration(image, withMac(record));

@@ -23,9 +23,8 @@ int CmdRead(const QStringList& arguments) {
         return kExitUsage;
     }
     int status = kExitOk;
-    auto session = DeviceSession::Open(command, parser, status);
+    auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
-    if (!session->Connect()) return kExitFailed;
     UnitLink& link = session->link();
     if (!link.cmdGet_Click()) return kExitFailed; // the reason has been told
     const auto& lines = link.Record().txtVer;

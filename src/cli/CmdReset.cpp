@@ -14,9 +14,8 @@ int CmdReset(const QStringList& arguments) {
     AddDeviceOptions(parser);
     if (auto status = ParseCommandLine(parser, arguments, "reset [options]", 0, 0)) return *status;
     int status = kExitOk;
-    auto session = DeviceSession::Open(arguments[0], parser, status);
+    auto session = DeviceSession::OpenConnected(arguments[0], parser, status);
     if (!session) return status;
-    if (!session->Connect()) return kExitFailed;
     if (!session->link().cmdReset_Click()) return session->Fail("the reset could not be sent");
     if (!session->link().IsConnected())
         return session->Fail("the unit has not answered since the reset");

@@ -24,9 +24,8 @@ int CmdTestMode(const QStringList& arguments) {
     if (!ok || mode < 0 || mode >= kTransmitterModeCount)
         return Refuse(command, "mode " + parser.positionalArguments()[0] + " is not 0 to 5");
     int status = kExitOk;
-    auto session = DeviceSession::Open(command, parser, status);
+    auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
-    if (!session->Connect()) return kExitFailed;
     if (!session->link().cmdPreamble_Click(mode))
         return session->Fail("the mode could not be sent");
     PrintOut(QStringLiteral("Transmitter: %1\n").arg(kTransmitterModeNames[mode]));

@@ -25,9 +25,8 @@ int CmdVerify(const QStringList& arguments) {
     if (const auto problems = PackEEprom(record, image); !problems.empty())
         return Refuse(command, QString::fromStdString(DescribePackProblems(problems)));
     int status = kExitOk;
-    auto session = DeviceSession::Open(command, parser, status);
+    auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
-    if (!session->Connect()) return kExitFailed;
     const int before = session->reporter().MessagesShown();
     session->link().SetConfiguration(image, record);
     if (session->link().cmdVerify()) {

@@ -26,9 +26,8 @@ int CmdWrite(const QStringList& arguments) {
     if (const auto problems = PackEEprom(record, packed); !problems.empty())
         return Refuse(command, QString::fromStdString(DescribePackProblems(problems)));
     int status = kExitOk;
-    auto session = DeviceSession::Open(command, parser, status);
+    auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
-    if (!session->Connect()) return kExitFailed;
     UnitLink& link = session->link();
     link.SetConfiguration(image, record);
     link.SetImageLoaded();
