@@ -54,6 +54,20 @@ std::uint8_t Comms::com_Rx(int timeoutMs) {
     return 0;
 }
 
+std::size_t Comms::com_RxBytes(std::span<std::uint8_t> out, int timeoutMs) {
+    const bool wasOpen = transport_->isOpen();
+    const std::size_t got = wasOpen ? transport_->readBytes(out, timeoutMs) : 0;
+    if (trace_)
+        for (std::size_t i = 0; i < got; ++i)
+            trace_->Received(out[i]);
+    comTimeout_ = got < out.size();
+    if (comTimeout_) {
+        NoteIfLost(wasOpen);
+        if (trace_ && transport_->isOpen()) trace_->TimedOut(timeoutMs);
+    }
+    return got;
+}
+
 void Comms::com_RxFlush() {
     transport_->flush();
 }

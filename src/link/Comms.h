@@ -28,6 +28,9 @@ class Comms {
     // The next byte within timeoutMs. On time-out (or with no open port) returns 0 and sets
     // ComTimeout(); a received byte clears it.
     std::uint8_t com_Rx(int timeoutMs);
+    // Fills `out` as com_Rx would byte by byte (each byte within timeoutMs); the count received.
+    // Fewer than asked for sets ComTimeout().
+    std::size_t com_RxBytes(std::span<std::uint8_t> out, int timeoutMs);
     // Discards every byte that is waiting.
     void com_RxFlush();
     // Sends the bytes in one piece; false when the port is not open or the send failed.

@@ -4,6 +4,12 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "PortLine.h"
+
 namespace kivo {
 
 namespace {
@@ -56,7 +62,10 @@ bool SerialTransport::open(const SerialSettings& settings, std::string& error) {
         port->setParity(*parity) &&
         port->setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
         port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!applied || !port->open(QIODevice::ReadWrite)) {
+    const int prepared = applied ? PrepareLine(settings) : -1;
+    const bool opened = applied && port->open(QIODevice::ReadWrite);
+    ReleasePreparedLine(prepared);
+    if (!opened) {
         error = port->errorString().toStdString();
         return false;
     }
@@ -64,11 +73,15 @@ bool SerialTransport::open(const SerialSettings& settings, std::string& error) {
     port->clearError(); // DTR/RTS are not supported by every device; that is no failure
     port_ = std::move(port);
     baudRate_ = settings.baudRate;
+    bitsPerCharacter_ =
+        1 + settings.dataBits + (settings.parity == 'N' ? 0 : 1) + settings.stopBits;
     return true;
 }
 
 void SerialTransport::close() {
     if (!port_) return;
+    // The last command's bytes are still leaving the UART; closing now would cut them off.
+    DrainOutput(*port_);
     port_->close();
     port_.reset();
 }
@@ -120,6 +133,52 @@ std::optional<std::uint8_t> SerialTransport::readByte(int timeoutMs) {
         }
         port_->clearError(); // each time-out leaves TimeoutError behind
     }
+}
+
+std::size_t SerialTransport::TakeWaiting(std::span<std::uint8_t> out) {
+    // What the port object holds, and what the driver holds beyond it.
+    if (port_->bytesAvailable() < static_cast<qint64>(out.size()) && !port_->waitForReadyRead(0)) {
+        const bool gone = PortGone(port_->error());
+        port_->clearError();
+        if (gone && port_->bytesAvailable() == 0) {
+            close();
+            return 0;
+        }
+    }
+    const qint64 count =
+        port_->read(reinterpret_cast<char*>(out.data()), static_cast<qint64>(out.size()));
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+std::size_t SerialTransport::readBytes(std::span<std::uint8_t> out, int timeoutMs) {
+    using namespace std::chrono;
+    // Each byte still has its own time-out. But once a reply has begun, the rest of it comes at
+    // line speed: sleeping through its line time takes it in a few wake-ups instead of one for
+    // every byte that a UART without a FIFO hands over.
+    const auto characterTime =
+        duration<double>(static_cast<double>(bitsPerCharacter_) / std::max(baudRate_, 1));
+    std::size_t got = 0;
+    auto deadline = steady_clock::now() + milliseconds(timeoutMs);
+    while (got < out.size()) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        const auto byte = readByte(static_cast<int>(std::max<long long>(left, 0)));
+        if (!byte) return got;
+        out[got++] = *byte;
+        deadline = steady_clock::now() + milliseconds(timeoutMs);
+        for (bool slept = false; got < out.size() && isOpen(); slept = true) {
+            const std::size_t taken = TakeWaiting(out.subspan(got));
+            got += taken;
+            if (taken > 0)
+                deadline = steady_clock::now() + milliseconds(timeoutMs);
+            else if (slept)
+                break; // a pause: wait for the next byte as for the first
+            if (got == out.size()) break;
+            const auto rest = duration_cast<steady_clock::duration>(
+                characterTime * static_cast<double>(out.size() - got));
+            std::this_thread::sleep_until(std::min(steady_clock::now() + rest, deadline));
+        }
+    }
+    return got;
 }
 
 void SerialTransport::flush() {

@@ -20,11 +20,16 @@ class SerialTransport final : public Transport {
     bool isOpen() const override;
     bool write(std::span<const std::uint8_t> bytes) override;
     std::optional<std::uint8_t> readByte(int timeoutMs) override;
+    std::size_t readBytes(std::span<std::uint8_t> out, int timeoutMs) override;
     void flush() override;
 
   private:
+    // Bytes already received, without waiting; 0 when none (or the port went away).
+    std::size_t TakeWaiting(std::span<std::uint8_t> out);
+
     std::unique_ptr<QSerialPort> port_;
     int baudRate_ = 2400;
+    int bitsPerCharacter_ = 10;
 };
 
 } // namespace kivo

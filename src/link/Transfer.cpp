@@ -1,6 +1,7 @@
 // Moving the EEPROM image: block read and block write with retries, read all, write, verify,
 // the MAC block, and the Read and Write commands.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -28,17 +29,10 @@ int UnitLink::TrailingByteWaitMs() const {
 
 bool UnitLink::ReadBlock(int block, BlockData& data) {
     comms_.ComSend(ReadBlockCommand(block));
-    for (std::size_t i = 0; i < kReadFillerBytes; ++i) {
-        comms_.com_Rx(kReplyTimeoutMs);
-        if (comms_.ComTimeout()) return false;
-    }
-    for (std::uint8_t& byte : data) {
-        const std::uint8_t low = comms_.com_Rx(kReplyTimeoutMs);
-        if (comms_.ComTimeout()) return false;
-        const std::uint8_t high = comms_.com_Rx(kReplyTimeoutMs);
-        if (comms_.ComTimeout()) return false;
-        byte = FromNibbles(low, high);
-    }
+    std::array<std::uint8_t, kReadReplyBytes> reply{};
+    if (comms_.com_RxBytes(reply, kReplyTimeoutMs) < reply.size()) return false;
+    for (std::size_t i = 0; i < kBlockBytes; ++i)
+        data[i] = FromNibbles(reply[kReadFillerBytes + 2 * i], reply[kReadFillerBytes + 2 * i + 1]);
     return true;
 }
 

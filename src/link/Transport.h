@@ -31,6 +31,18 @@ class Transport {
     // The next received byte, waiting at most timeoutMs for it; nothing on time-out or when the
     // port is (or has just become) closed.
     virtual std::optional<std::uint8_t> readByte(int timeoutMs) = 0;
+    // Fills `out` with the next received bytes, waiting at most timeoutMs for each; fewer when a
+    // byte did not come in time or the port closed. A transport that knows the line's speed
+    // may take a reply in fewer wake-ups.
+    virtual std::size_t readBytes(std::span<std::uint8_t> out, int timeoutMs) {
+        std::size_t got = 0;
+        for (; got < out.size(); ++got) {
+            const auto byte = readByte(timeoutMs);
+            if (!byte) break;
+            out[got] = *byte;
+        }
+        return got;
+    }
     // Discards every received byte that is waiting, without waiting for more.
     virtual void flush() = 0;
 };

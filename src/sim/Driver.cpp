@@ -41,8 +41,9 @@ Driver::Driver(Pty& pty, Unit& unit, DriverOptions options)
       byteTime_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
           BitsPerCharacter(options.line) / static_cast<double>(options.line.baudRate)))),
       start_(Clock::now()) {
-    SetLineSettings(pty_.MasterFd(), {options_.line.baudRate, options_.line.stopBits == 2,
-                                      options_.line.parity == 'O'});
+    // Until a program opens it, the port stands at another rate than the unit's, as a PC's
+    // port does: a program that puts the old settings back when it closes is not heard.
+    SetLineSettings(pty_.MasterFd(), {options_.line.baudRate == 38400 ? 9600 : 38400});
 }
 
 void Driver::Run(const std::atomic<bool>& stop) {
@@ -52,10 +53,12 @@ void Driver::Run(const std::atomic<bool>& stop) {
     std::uint8_t buffer[4096];
     while (!stop) {
         Clock::time_point now = Clock::now();
+        FeedHeld(now);
         SendDue(now);
         SaveIfQuiet(now, false);
         Clock::time_point wake = now + kLongestWait;
         if (nextOut_ < outgoing_.size()) wake = std::min(wake, NextSendTime());
+        if (!held_.empty()) wake = std::min(wake, held_.front().lineDone);
         if (dirty_) wake = std::min(wake, lastInput_ + options_.quietBeforeSave);
         const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::max(Clock::duration::zero(), wake - now));
@@ -76,40 +79,59 @@ void Driver::Run(const std::atomic<bool>& stop) {
     SaveIfQuiet(Clock::now(), true);
 }
 
-void Driver::Receive(const std::uint8_t* bytes, std::size_t count, Clock::time_point now) {
-    lastInput_ = now;
+bool Driver::LineMatches() {
     // The unit hears its own rate only; at any other the bytes are noise to it.
     // Data bits and even parity do not show through a pseudo-terminal; odd parity does.
     const auto line = ReadLineSettings(pty_.MasterFd());
     const int rate = line ? line->baudRate : 0;
     const bool parityMatches = line && line->oddParity == (options_.line.parity == 'O');
-    if (rate != options_.line.baudRate || !parityMatches) {
-        if (rate != ignoredRate_ && onNote)
-            onNote("bytes at " + std::to_string(rate) + " baud" +
-                   (parityMatches ? "" : " with other parity") + " ignored (the unit runs at " +
-                   std::to_string(options_.line.baudRate) + ")");
-        ignoredRate_ = rate;
-        return;
+    if (rate == options_.line.baudRate && parityMatches) {
+        ignoredRate_ = 0;
+        return true;
     }
-    ignoredRate_ = 0;
+    if (rate != ignoredRate_ && onNote)
+        onNote("bytes at " + std::to_string(rate) + " baud" +
+               (parityMatches ? "" : " with other parity") + " ignored (the unit runs at " +
+               std::to_string(options_.line.baudRate) + ")");
+    ignoredRate_ = rate;
+    return false;
+}
+
+void Driver::Feed(std::uint8_t byte, Clock::time_point arrival, std::vector<Event>& events) {
+    std::lock_guard lock(mutex_);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(arrival - start_).count();
+    const auto reply = unit_.Feed(byte, ms);
+    Clock::time_point due = arrival + std::chrono::milliseconds(options_.latencyMs);
+    for (std::uint8_t out : reply) {
+        if (options_.pace) due = txFree_ = std::max(due, txFree_) + byteTime_;
+        outgoing_.push_back({due, out});
+    }
+    for (Event& event : unit_.TakeEvents())
+        events.push_back(event);
+    dirty_ = unit_.TakeImageChanged() || dirty_;
+}
+
+void Driver::Receive(const std::uint8_t* bytes, std::size_t count, Clock::time_point now) {
+    lastInput_ = now;
+    if (!LineMatches()) return;
     std::vector<Event> events;
-    {
-        std::lock_guard lock(mutex_);
-        for (std::size_t i = 0; i < count; ++i) {
-            // With pacing a byte has arrived only once its line time has passed.
-            Clock::time_point arrival = now;
-            if (options_.pace) arrival = rxFree_ = std::max(now, rxFree_) + byteTime_;
-            const auto ms =
-                std::chrono::duration_cast<std::chrono::milliseconds>(arrival - start_).count();
-            const auto reply = unit_.Feed(bytes[i], ms);
-            Clock::time_point due = arrival + std::chrono::milliseconds(options_.latencyMs);
-            for (std::uint8_t byte : reply) {
-                if (options_.pace) due = txFree_ = std::max(due, txFree_) + byteTime_;
-                outgoing_.push_back({due, byte});
-            }
+    // On the line each byte takes its character time after the one before. Unpaced, the
+    // program's earlier writes count as over already.
+    if (!options_.pace || rxFree_ < now) rxFree_ = now;
+    for (std::size_t i = 0; i < count; ++i) {
+        rxFree_ += byteTime_;
+        // Paced, the unit takes every byte once its line time is over. Unpaced, replies come at
+        // once; but a command with no reply (reset, transmitter mode) takes effect only after
+        // its line time, when the program may have changed its port's settings under it.
+        bool hold = options_.pace || !held_.empty();
+        if (!hold) {
+            std::lock_guard lock(mutex_);
+            hold = unit_.CompletesSilentCommand(bytes[i]);
         }
-        events = unit_.TakeEvents();
-        dirty_ = unit_.TakeImageChanged() || dirty_;
+        if (hold)
+            held_.push_back({rxFree_, bytes[i]});
+        else
+            Feed(bytes[i], now, events);
     }
     if (onEvent)
         for (const Event& event : events)
@@ -117,8 +139,28 @@ void Driver::Receive(const std::uint8_t* bytes, std::size_t count, Clock::time_p
     SendDue(Clock::now());
 }
 
+void Driver::FeedHeld(Clock::time_point now) {
+    if (held_.empty() || held_.front().lineDone > now) return;
+    std::vector<Event> events;
+    const bool matches = LineMatches();
+    while (!held_.empty() && held_.front().lineDone <= now) {
+        const Held held = held_.front();
+        held_.pop_front();
+        if (matches) {
+            Feed(held.byte, held.lineDone, events);
+        } else {
+            std::lock_guard lock(mutex_);
+            unit_.LineNoise();
+        }
+    }
+    if (onEvent)
+        for (const Event& event : events)
+            onEvent(event);
+}
+
 Driver::Clock::time_point Driver::NextSendTime() const {
     const Clock::time_point next = outgoing_[nextOut_].due;
+    if (options_.paceBytes) return next;
     return std::min(outgoing_.back().due, std::max(next, lastSend_ + kBurst));
 }
 

@@ -2,8 +2,14 @@
 // Runs a simulated unit at the master end of a pseudo-terminal: hands it the bytes the program
 // sends, sends back its replies, optionally paced to the line time of the unit's rate, and
 // hears nothing while the program's port runs at another rate.
+//
+// A pseudo-terminal passes bytes on at once, but a UART sends each for a character time, and
+// a program that changes its port's settings before its bytes have left garbles them. So the
+// program's settings are read when bytes arrive and again when each byte's line time is over;
+// a byte that finds other settings either time is noise to the unit.
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -26,8 +32,9 @@ std::optional<LineFormat> ParseLineFormat(int baudRate, const std::string& forma
 
 struct DriverOptions {
     LineFormat line;
-    bool pace = false; // each byte takes its line time, both ways
-    int latencyMs = 0; // extra delay before every reply
+    bool pace = false;      // each byte takes its line time, both ways
+    bool paceBytes = false; // with pace: replies handed over a byte at a time, not in bursts
+    int latencyMs = 0;      // extra delay before every reply
     // After an accepted write changed the image, it is handed over once the line has been
     // quiet this long (and when the driver stops).
     std::chrono::milliseconds quietBeforeSave{50};
@@ -58,8 +65,18 @@ class Driver {
         Clock::time_point due;
         std::uint8_t byte;
     };
+    // A received byte the unit takes only once its line time is over.
+    struct Held {
+        Clock::time_point lineDone;
+        std::uint8_t byte;
+    };
 
     void Receive(const std::uint8_t* bytes, std::size_t count, Clock::time_point now);
+    // True when the program's port runs at the unit's settings now; tells once when not.
+    bool LineMatches();
+    // Hands the unit a byte that arrived (its line time over) at `arrival`.
+    void Feed(std::uint8_t byte, Clock::time_point arrival, std::vector<Event>& events);
+    void FeedHeld(Clock::time_point now);
     void SendDue(Clock::time_point now);
     Clock::time_point NextSendTime() const; // with bytes queued
     void SaveIfQuiet(Clock::time_point now, bool force);
@@ -69,7 +86,8 @@ class Driver {
     DriverOptions options_;
     Clock::duration byteTime_;
     Clock::time_point start_;
-    Clock::time_point rxFree_{};
+    Clock::time_point rxFree_{}; // when the last byte received so far is over on the line
+    std::deque<Held> held_;
     Clock::time_point txFree_{};
     Clock::time_point lastInput_{};
     Clock::time_point lastSend_{};

@@ -14,8 +14,7 @@ struct LineSettings {
 // they cannot be read.
 std::optional<LineSettings> ReadLineSettings(int masterFd);
 
-// Sets the line as the unit runs it. A program restores the settings it found when it closes
-// its port, so bytes it sent just before closing are still seen at the unit's rate.
+// Sets the line's settings from the unit's end, as they stand before a program opens the port.
 bool SetLineSettings(int masterFd, const LineSettings& line);
 
 } // namespace kivo::sim

@@ -78,6 +78,12 @@ std::vector<std::uint8_t> Unit::Send(std::vector<std::uint8_t> bytes) {
     return bytes;
 }
 
+bool Unit::CompletesSilentCommand(std::uint8_t byte) const {
+    return command_.size() == 1 &&
+           (byte == kCmdReset ||
+            (byte >= kCmdFirstMode && byte < kCmdFirstMode + kTransmitterModeCount));
+}
+
 std::vector<std::uint8_t> Unit::Feed(std::uint8_t byte, long long nowMs) {
     if (nowMs < deafUntilMs_) return {}; // restarting
     if (!command_.empty() && nowMs - lastByteMs_ > kCommandGapMs) command_.clear();

@@ -52,6 +52,12 @@ class Unit {
     // One received byte at `nowMs` (any monotonic millisecond count); the reply, possibly empty.
     std::vector<std::uint8_t> Feed(std::uint8_t byte, long long nowMs);
 
+    // True when `byte` would complete a command the unit does not answer (reset, transmitter
+    // mode).
+    bool CompletesSilentCommand(std::uint8_t byte) const;
+    // A garbled byte: the command being received is lost.
+    void LineNoise() { command_.clear(); }
+
     const EepromImage& Image() const { return image_; }
     // Completed commands since the last call.
     std::vector<Event> TakeEvents();

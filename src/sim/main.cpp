@@ -44,6 +44,9 @@ constexpr Option kOptions[] = {
     {"latency", "Extra delay before every reply.", "ms"},
     {"pace", "Send and take every byte at the line time of the unit's rate (10 bits a byte at "
              "N,8,1), like a real serial line. Without it replies come at once.", nullptr},
+    {"pace-bytes", "With --pace: hand reply bytes over one at a time, each when due, as a UART "
+                   "without a FIFO does (default: in 1 ms bursts, as a FIFO or USB adapter).",
+     nullptr},
     {"no-version", "Fault: no answer to the version request.", nullptr},
     {"poll-reply", "Fault: answer the presence poll with this byte (hex) instead of 11.", "hex"},
     {"nak-block", "Fault: refuse (15h) the first <count> writes of block <b> (count 1000 when "
@@ -145,7 +148,8 @@ int main(int argc, char* argv[]) {
         int(rate), parser.isSet("format") ? parser.value("format").toStdString() : "N,8,1");
     if (!line) return Fail("--format: expected parity,data bits,stop bits such as N,8,1");
     driverOptions.line = *line;
-    driverOptions.pace = parser.isSet("pace");
+    driverOptions.pace = parser.isSet("pace") || parser.isSet("pace-bytes");
+    driverOptions.paceBytes = parser.isSet("pace-bytes");
     if (parser.isSet("latency")) {
         if (!ToInt(parser.value("latency"), 10, number) || number > 60000)
             return Fail("--latency: not a number of milliseconds");

@@ -1,0 +1,120 @@
+#include "PortLine.h"
+
+#include <QSerialPort>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace kivo {
+
+#if defined(Q_OS_WIN)
+
+// Windows opens a port for one program only, and the bytes have left once FlushFileBuffers
+// returns; what a close puts back then arrives on an idle line.
+int PrepareLine(const SerialSettings&) {
+    return -1;
+}
+void ReleasePreparedLine(int) {}
+void DrainOutput(QSerialPort& port) {
+    if (port.isOpen()) FlushFileBuffers(port.handle());
+}
+
+#else
+
+namespace {
+
+std::optional<speed_t> SpeedOf(int rate) {
+    switch (rate) {
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return std::nullopt;
+    }
+}
+
+tcflag_t SizeOf(int dataBits) {
+    switch (dataBits) {
+    case 5:
+        return CS5;
+    case 6:
+        return CS6;
+    case 7:
+        return CS7;
+    default:
+        return CS8;
+    }
+}
+
+bool HeldExclusively(int fd) {
+#ifdef TIOCGEXCL
+    int exclusive = 0;
+    return ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+} // namespace
+
+int PrepareLine(const SerialSettings& settings) {
+    const auto speed = SpeedOf(settings.baudRate);
+    if (!speed) return -1;
+    const int fd = ::open(settings.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1; // opening the port tells why
+    struct termios mode {};
+    if (HeldExclusively(fd) || tcgetattr(fd, &mode) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    // The same raw mode the port is opened with: no line editing, echo or translation, no flow
+    // control, reads that do not block.
+    cfmakeraw(&mode);
+    mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    mode.c_cflag |= CLOCAL | CREAD | SizeOf(settings.dataBits);
+    if (settings.parity != 'N') mode.c_cflag |= PARENB;
+    if (settings.parity == 'O') mode.c_cflag |= PARODD;
+    if (settings.stopBits == 2) mode.c_cflag |= CSTOPB;
+    mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VTIME] = 0;
+    cfsetispeed(&mode, *speed);
+    cfsetospeed(&mode, *speed);
+    tcsetattr(fd, TCSANOW, &mode); // a pseudo-terminal keeps 8 bits, no parity: no matter
+    return fd;
+}
+
+void ReleasePreparedLine(int descriptor) {
+    if (descriptor >= 0) ::close(descriptor);
+}
+
+void DrainOutput(QSerialPort& port) {
+    if (!port.isOpen()) return;
+    while (tcdrain(port.handle()) != 0 && errno == EINTR) {
+    }
+}
+
+#endif
+
+} // namespace kivo

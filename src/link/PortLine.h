@@ -1,0 +1,23 @@
+#pragma once
+// What QSerialPort leaves out around opening and closing a real line: the settings a close puts
+// back, and the bytes still leaving the UART when the port closes.
+#include "Transport.h"
+
+class QSerialPort;
+
+namespace kivo {
+
+// Puts the device at `settings` (raw, no flow control) before the port is opened, so that the
+// settings a close puts back are the unit's own: otherwise the line changes back to whatever it
+// was before, under the last bytes still on their way. Returns a descriptor to hold until the
+// port is open (so the device is not hung up in between), or -1. A device that another program
+// holds exclusively is left alone.
+int PrepareLine(const SerialSettings& settings);
+// Closes what PrepareLine returned.
+void ReleasePreparedLine(int descriptor);
+
+// Waits until every byte written to the open port has left the line: a UART still sends for a
+// character time per byte after the write returned.
+void DrainOutput(QSerialPort& port);
+
+} // namespace kivo
