@@ -20,21 +20,32 @@ void PrintTo(std::FILE* stream, const QString& text) {
 
 } // namespace
 
+bool AsksForHelp(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--")) return false; // the rest are not options
+        for (const char* spelling : kHelpSpellings)
+            if (argument == QLatin1String(spelling)) return true;
+    }
+    return false;
+}
+
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments,
                                     const QString& syntax, int minPositional, int maxPositional) {
     const QString command = arguments.value(0);
     parser.addHelpOption();
-    if (!parser.parse(QStringList{QStringLiteral("kivo")} + arguments.mid(1))) {
-        Tell(command, parser.errorText());
-        Tell(command, QStringLiteral("try 'kivo %1 --help'").arg(command));
-        return kExitUsage;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
+    // Asking for help only prints it, whatever else the command line holds: it never reaches
+    // the unit or a file, even beside arguments that would be refused.
+    if (AsksForHelp(arguments.mid(1))) {
         // The parser names the program by its path; the usage line names the command instead.
         QString help = parser.helpText();
         help.replace(0, help.indexOf('\n'), QStringLiteral("Usage: kivo ") + syntax);
         PrintOut(help);
         return kExitOk;
+    }
+    if (!parser.parse(QStringList{QStringLiteral("kivo")} + arguments.mid(1))) {
+        Tell(command, parser.errorText());
+        Tell(command, QStringLiteral("try 'kivo %1 --help'").arg(command));
+        return kExitUsage;
     }
     const auto count = parser.positionalArguments().size();
     if (count < minPositional || count > maxPositional) {
@@ -73,18 +84,8 @@ void WarnDecodeResult(const QString& command, const DecodeResult& result) {
     if (result.invalidLayout) Warn(command, QString::fromLatin1(kInvalidLayoutMessage));
 }
 
-void WarnEntryRules(const QString& command, const ConfigurationRecord& record) {
-    for (const FieldInfo& field : FieldCatalogue()) {
-        if (!field.rule) continue;
-        if (const auto why = CheckRule(*field.rule, field.Get(record)))
-            Warn(command, QStringLiteral("%1 (%2): %3")
-                              .arg(FromRecordText(field.name), FromRecordText(field.caption),
-                                   FromRecordText(*why)));
-    }
-}
-
 bool OpenConfiguration(const QString& command, const QString& path, EepromImage& image,
-                       ConfigurationRecord& record) {
+                       ConfigurationRecord& record, DecodeResult* decode) {
     image = EepromImage{};
     record = StartupRecord();
     const FileResult result = ReadProfile(path.toStdString(), image, record);
@@ -92,8 +93,34 @@ bool OpenConfiguration(const QString& command, const QString& path, EepromImage&
         Tell(command, QString::fromStdString(result.error));
         return false;
     }
-    WarnDecodeResult(command, result.decode);
+    if (decode)
+        *decode = result.decode;
+    else
+        WarnDecodeResult(command, result.decode);
     return true;
+}
+
+void AddForceOption(QCommandLineParser& parser, const QString& what) {
+    parser.addOption({QStringLiteral("force"),
+                      what + QStringLiteral(" even when the configuration breaks the window's "
+                                            "rules (each problem is then a warning).")});
+}
+
+bool PassesRules(const QString& command, const QCommandLineParser& parser,
+                 const ConfigurationRecord& record, const EepromImage& image,
+                 const DecodeResult* decode, const QString& done) {
+    const std::vector<RecordProblem> problems = CheckRecord(record, image, decode);
+    if (problems.empty()) return true;
+    const bool force = parser.isSet(QStringLiteral("force"));
+    for (const RecordProblem& problem : problems) {
+        const QString line = FromRecordText(DescribeRecordProblem(problem));
+        force ? Warn(command, line) : Tell(command, line);
+    }
+    if (force) return true;
+    Tell(command, QStringLiteral("refused: %1 problem(s), nothing %2 (--force: anyway)")
+                      .arg(problems.size())
+                      .arg(done));
+    return false;
 }
 
 } // namespace kivo::cli

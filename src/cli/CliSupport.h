@@ -11,6 +11,7 @@
 #include "ConfigurationRecord.h"
 #include "Decode.h"
 #include "EepromImage.h"
+#include "RecordCheck.h"
 
 namespace kivo::cli {
 
@@ -21,10 +22,16 @@ enum ExitStatus : int {
     kExitFailed = 3,  // the unit, the link or the disk failed, or an unexpected error
 };
 
+// Every spelling of the help option (QCommandLineParser's, and Windows' /?).
+inline constexpr const char* kHelpSpellings[] = {"-h", "--help", "--help-all", "-?", "/?"};
+// True when an argument before any "--" asks for help.
+bool AsksForHelp(const QStringList& arguments);
+
 // Parses `arguments` (the command name first) with the options and positional arguments set on
 // `parser`, which gets a --help option. `syntax` follows "kivo " in the usage line, e.g.
 // "show [options] FILE.Kivo9". Nullopt to go on; otherwise the status to end with: the help was
-// printed (kExitOk) or a usage error was told (kExitUsage).
+// printed (kExitOk; any help option, before anything else is looked at) or a usage error was
+// told (kExitUsage).
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments,
                                     const QString& syntax, int minPositional, int maxPositional);
 
@@ -43,12 +50,19 @@ void PrintOut(const QString& text);
 // One warning per decoding problem, and the layout warning.
 void WarnDecodeResult(const QString& command, const DecodeResult& result);
 
-// One warning per field whose text the window's entry rule would refuse.
-void WarnEntryRules(const QString& command, const ConfigurationRecord& record);
-
 // Opens a configuration file into `image` and `record` (the window's start-up state with the
-// file loaded), warning about decoding problems. False, after telling why, if it was refused.
+// file loaded). Decoding problems are warned about, or handed over in `decode` for the caller
+// to judge. False, after telling why, if it was refused.
 bool OpenConfiguration(const QString& command, const QString& path, EepromImage& image,
-                       ConfigurationRecord& record);
+                       ConfigurationRecord& record, DecodeResult* decode = nullptr);
+
+// The --force option of the commands that send or save a configuration.
+void AddForceOption(QCommandLineParser& parser, const QString& what);
+// The one rule set a configuration passes before it is sent to the unit or saved: true to go
+// on. Problems refuse it (each told, then the count and "nothing <done>"), unless --force was
+// given: then each is warned about and it goes on.
+bool PassesRules(const QString& command, const QCommandLineParser& parser,
+                 const ConfigurationRecord& record, const EepromImage& image,
+                 const DecodeResult* decode, const QString& done);
 
 } // namespace kivo::cli

@@ -9,6 +9,7 @@
 #include "ListTables.h"
 #include "PortMap.h"
 #include "PortSelection.h"
+#include "RecordDefaults.h"
 
 namespace kivo::cli {
 
@@ -83,6 +84,11 @@ void TerminalReporter::BackupSaved(const std::string& path, const std::string& e
     backupError_ = error;
 }
 
+void TerminalReporter::ImageChanged(const EepromImage&, const ConfigurationRecord&,
+                                    const DecodeResult* decode) {
+    if (decode) lastDecode_ = *decode;
+}
+
 DeviceSession::DeviceSession(const QString& command)
     : command_(command), reporter_(command), link_(reporter_) {}
 
@@ -112,6 +118,8 @@ std::unique_ptr<DeviceSession> DeviceSession::Open(const QString& command,
         selection.formatIndex = *format;
     }
     session->link_.SetSelection(selection);
+    // What a read decodes onto: the window's start-up form, as for a file.
+    session->link_.SetConfiguration(EepromImage{}, StartupRecord());
     if (parser.isSet("trace")) {
         std::string error;
         if (!session->link_.comms().SetTraceFile(parser.value("trace").toStdString(), error)) {

@@ -30,10 +30,14 @@ class TerminalReporter : public LinkReporter {
     void Progress(int percent) override;
     void ProgressVisible(bool visible) override;
     void BackupSaved(const std::string& path, const std::string& error) override;
+    void ImageChanged(const EepromImage& image, const ConfigurationRecord& record,
+                      const DecodeResult* decode) override;
 
     int MessagesShown() const { return messagesShown_; }
     const std::string& BackupPath() const { return backupPath_; }
     const std::string& BackupError() const { return backupError_; }
+    // What decoding the last complete read found.
+    const DecodeResult& LastDecode() const { return lastDecode_; }
 
   private:
     QString command_;
@@ -44,6 +48,7 @@ class TerminalReporter : public LinkReporter {
     int messagesShown_ = 0;
     std::string backupPath_;
     std::string backupError_;
+    DecodeResult lastDecode_;
 };
 
 class DeviceSession {

@@ -14,7 +14,8 @@ int CmdImport(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Packs a JSON record (as kivo export prints it) into an EEPROM image and saves it as a "
         "configuration file. The bytes no field covers come from the base file, or are zero "
-        "without one. Fields the window would refuse are warned about. An existing output "
+        "without one. A record that breaks the window's rules (as 'kivo check' lists them) is "
+        "refused and nothing is saved, unless --force. An existing output "
         "file keeps its other sections and keys; it is replaced atomically and left untouched "
         "if the record does not pack."));
     parser.addPositionalArgument(QStringLiteral("RECORD.json"),
@@ -27,6 +28,7 @@ int CmdImport(const QStringList& arguments) {
         QStringLiteral("BASE.Kivo9"));
     parser.addOption(output);
     parser.addOption(base);
+    AddForceOption(parser, QStringLiteral("Save"));
     const QString syntax = QStringLiteral("import [options] RECORD.json -o OUT.Kivo9");
     if (auto status = ParseCommandLine(parser, arguments, syntax, 1, 1)) return *status;
     const QString command = arguments[0];
@@ -43,7 +45,6 @@ int CmdImport(const QStringList& arguments) {
     ConfigurationRecord record = StartupRecord();
     if (const auto why = RecordFromJson(json.bytes, record))
         return Refuse(command, QString::fromStdString(recordPath + ": " + *why));
-    WarnEntryRules(command, record);
 
     EepromImage image{};
     if (parser.isSet(base)) {
@@ -51,6 +52,8 @@ int CmdImport(const QStringList& arguments) {
         const FileResult loaded = ReadProfile(parser.value(base).toStdString(), image, baseRecord);
         if (!loaded.ok) return Refuse(command, QString::fromStdString(loaded.error));
     }
+    if (!PassesRules(command, parser, record, image, nullptr, QStringLiteral("saved")))
+        return kExitInvalid;
     const FileResult saved = WriteProfile(parser.value(output).toStdString(), record, image);
     if (!saved.ok) {
         Tell(command, QString::fromStdString(saved.error));

@@ -32,12 +32,13 @@ int CmdMacWrite(const QStringList& arguments) {
         "Writes the MAC address, and nothing else, to the unit: block 240 with the first three "
         "bytes 50:46:4A and the last three given. The rest of the block comes from the "
         "configuration of --file, or, without it, from the unit itself, which is read first "
-        "(and backed up like every read). A configuration that does not pack is refused before "
-        "anything is written.\n" +
+        "(and backed up like every read). A configuration that breaks the window's rules (as "
+        "'kivo check' lists them) is refused before anything is written, unless --force.\n" +
         DeviceOptionsNote());
     AddDeviceOptions(parser);
     parser.addOption({"mac", "The last three MAC bytes, XX:XX:XX.", "XX:XX:XX"});
     parser.addOption({"file", "Pack this configuration file instead of the unit's.", "FILE.Kivo9"});
+    AddForceOption(parser, "Write");
     if (auto status = ParseCommandLine(
             parser, arguments, "mac-write [options] --mac XX:XX:XX [--file FILE.Kivo9]", 0, 0))
         return *status;
@@ -53,18 +54,18 @@ int CmdMacWrite(const QStringList& arguments) {
                                    "are always 50:46:4A)");
     EepromImage image{};
     ConfigurationRecord record;
-    if (parser.isSet("file") && !OpenConfiguration(command, parser.value("file"), image, record))
+    DecodeResult decode;
+    if (parser.isSet("file") &&
+        !OpenConfiguration(command, parser.value("file"), image, record, &decode))
         return kExitInvalid;
     const auto withMac = [&](ConfigurationRecord r) {
         for (int i = 0; i < 3; ++i)
             r.txtMAC[3 + i] = (*mac)[i].toStdString();
         return r;
     };
-    if (parser.isSet("file")) {
-        EepromImage packed = image;
-        if (const auto problems = PackEEprom(withMac(record), packed); !problems.empty())
-            return Refuse(command, QString::fromStdString(DescribePackProblems(problems)));
-    }
+    if (parser.isSet("file") &&
+        !PassesRules(command, parser, withMac(record), image, &decode, "written"))
+        return kExitInvalid;
     int status = kExitOk;
     auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
@@ -73,6 +74,9 @@ int CmdMacWrite(const QStringList& arguments) {
         link.SetConfiguration(image, withMac(record));
     } else {
         if (!link.cmdGet_Click()) return kExitFailed;
+        if (!PassesRules(command, parser, withMac(link.Record()), link.Image(),
+                         &session->reporter().LastDecode(), "written"))
+            return kExitInvalid;
         link.SetConfiguration(link.Image(), withMac(link.Record()));
     }
     switch (link.cmdMACwrite_Click()) {

@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const QString name = arguments.value(0);
     int status = kExitUsage;
-    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+    if (AsksForHelp({name})) {
         PrintOut(Usage());
         status = kExitOk;
     } else if (name == QLatin1String("--version")) {

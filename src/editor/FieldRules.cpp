@@ -13,8 +13,8 @@ namespace {
 
 // The catalogue holds each field's key filter and rule; the window adds what an emptied field
 // becomes when it is left.
-FieldRule RuleFor(FieldId id) {
-    const FieldInfo& field = CatalogueEntry(id, 0);
+FieldRule RuleFor(FieldId id, int index = 0) {
+    const FieldInfo& field = CatalogueEntry(id, index);
     const QString emptyText = field.keys == KeyFilter::Hex       ? QStringLiteral("00")
                               : field.keys == KeyFilter::Message ? QString()
                                                                  : QStringLiteral("0");
@@ -22,9 +22,8 @@ FieldRule RuleFor(FieldId id) {
 }
 
 void GuardAll(FieldGuard& guard, std::span<QLineEdit* const> fields, FieldId id) {
-    const FieldRule rule = RuleFor(id);
-    for (QLineEdit* field : fields)
-        guard.guard(field, rule);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        guard.guard(fields[i], RuleFor(id, static_cast<int>(i)));
 }
 
 void GuardOne(FieldGuard& guard, QLineEdit* field, FieldId id) {

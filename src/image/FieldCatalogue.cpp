@@ -55,12 +55,16 @@ std::span<const ListItem> ItemsOf(FieldId id, int index) {
     }
 }
 
+constexpr int kInputs = 8;
+
 // The window's validate table.
-std::optional<Rule> RuleOf(FieldId id) {
+std::optional<Rule> RuleOf(FieldId id, int index) {
     switch (id) {
     case F::txtRIC:
         return Rule::RICinvalid;
     case F::txtRepTimeOpen:
+        // The UI field values share the control array but are stored as whole words.
+        return index < kInputs ? Rule::TimeGT2550 : Rule::TimeGT65535;
     case F::txtRepTimeClose:
     case F::txtFilterTimeConstant:
         return Rule::TimeGT2550;
@@ -100,8 +104,6 @@ KeyFilter KeysOf(FieldId id) {
         return KeyFilter::None;
     }
 }
-
-constexpr int kInputs = 8;
 
 std::string_view UnitOf(FieldId id, int index) {
     switch (id) {
@@ -172,7 +174,7 @@ Catalogue Build() {
         const int count = ElementCount(id) > 0 ? ElementCount(id) : 1;
         for (int i = 0; i < count; ++i)
             c.entries.push_back({FieldName(id, i), id, i, ElementCaption(id, i), UnitOf(id, i),
-                                 KindOf(id), ItemsOf(id, i), RuleOf(id), KeysOf(id)});
+                                 KindOf(id), ItemsOf(id, i), RuleOf(id, i), KeysOf(id)});
     }
     for (const LayoutRow& row : LayoutTable())
         PlaceRow(c, row);

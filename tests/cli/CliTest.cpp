@@ -220,17 +220,27 @@ TEST_F(CliTest, ImportRefusalsLeaveTheOutputUntouched) {
     EXPECT_TRUE(unwritable.err.contains("cannot be written")) << unwritable.err.toStdString();
 }
 
-TEST_F(CliTest, ImportWarnsAboutFieldsTheWindowWouldRefuse) {
+TEST_F(CliTest, ImportRefusesFieldsTheWindowWouldRefuseUnlessForced) {
     const QString path = Path("ric.json");
     QJsonObject record = SampleRecord();
     QJsonArray rics = record["txtRIC"].toArray();
     rics[SlotClose(2)] = "2097152";
     record["txtRIC"] = rics;
     WriteBytes(path, QJsonDocument(record).toJson());
-    const Outcome run = Kivo({"import", path, "-o", Path("out.Kivo9")});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.err.startsWith("kivo import: warning: txtRIC[10] (Input 3 Close RIC): 2097152"))
-        << run.err.toStdString();
+    const Outcome refused = Kivo({"import", path, "-o", Path("out.Kivo9")});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.startsWith("kivo import: Input 3 Close RIC (txtRIC[10]): 2097152 may "
+                                       "not be a valid RIC."))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("refused: 1 problem(s), nothing saved"));
+    EXPECT_FALSE(QFile::exists(Path("out.Kivo9")));
+
+    const Outcome forced = Kivo({"import", path, "-o", Path("out.Kivo9"), "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.err.startsWith(
+        "kivo import: warning: Input 3 Close RIC (txtRIC[10]): 2097152 may not be a valid RIC."))
+        << forced.err.toStdString();
+    EXPECT_TRUE(QFile::exists(Path("out.Kivo9")));
 }
 
 TEST_F(CliTest, ShowPrintsAlignedColumnsWithTheWindowsCaptions) {

@@ -120,7 +120,10 @@ TEST_F(ValidationTest, LeavingAFieldChecksNormalisesAndKeepsTheFocusWhenInvalid)
         {"txtRepTimeClose_3", "2550", "", "2550"},
         {"txtRepTimeClose_3", "2551", "2551" + timeMsg.arg(2550), "2551"},
         {"txtRepTimeOpen_0", "0010", "", "10"},
-        {"txtRepTimeOpen_11", "2551", "2551" + timeMsg.arg(2550), "2551"},
+        {"txtRepTimeOpen_7", "2551", "2551" + timeMsg.arg(2550), "2551"},
+        // The UI field values are whole words: a unit's own 37595 is taken.
+        {"txtRepTimeOpen_11", "37595", "", "37595"},
+        {"txtRepTimeOpen_13", "65536", "65536" + timeMsg.arg(65535), "65536"},
         {"txtFilterTimeConstant_7", "2560", "2560" + timeMsg.arg(2550), "2560"},
         {"txtInServiceTime", "655350", "", "655350"},
         {"txtInServiceTime", "655351", "655351" + timeMsg.arg(655350), "655351"},

@@ -63,7 +63,10 @@ TEST(Catalogue, RulesFollowTheValidateTable) {
         {"txtRIC[0]", Rule::RICinvalid},
         {"txtRIC[34]", Rule::RICinvalid},
         {"txtRepTimeOpen[0]", Rule::TimeGT2550},
-        {"txtRepTimeOpen[13]", Rule::TimeGT2550},
+        {"txtRepTimeOpen[7]", Rule::TimeGT2550},
+        // The UI field values are whole words in the image.
+        {"txtRepTimeOpen[8]", Rule::TimeGT65535},
+        {"txtRepTimeOpen[13]", Rule::TimeGT65535},
         {"txtRepTimeClose[7]", Rule::TimeGT2550},
         {"txtFilterTimeConstant[3]", Rule::TimeGT2550},
         {"txtInServiceTime", Rule::TimeGT655350},

@@ -35,11 +35,6 @@ TEST(Check, FindsWhatTheWindowWouldRefuse) {
          ric(kSlotInService, "2097152"),
          {},
          {QStringLiteral("In-service call RIC (txtRIC[27]): 2097152") + kRicRule}},
-        {"UI field value above the window's range",
-         [](auto& r) { r.txtRepTimeOpen[8] = "3000"; },
-         {},
-         {"UI Field 1 value (txtRepTimeOpen[8]): 3000 is not a valid value. (Should be 0 - "
-          "2550)"}},
         {"Comp 2 ranges that touch",
          [](auto& r) {
              r.txtComp2 = {"1", "10", "10", "20"};
@@ -63,11 +58,12 @@ TEST(Check, FindsWhatTheWindowWouldRefuse) {
         {"several problems, one line each",
          [](auto& r) {
              r.txtRIC[SlotClose(7)] = "2007671";
-             r.txtRepTimeOpen[13] = "65535";
+             r.txtComp2 = {"10", "1", "20", "30"};
          },
          {},
          {QStringLiteral("Input 8 Close RIC (txtRIC[25]): 2007671") + kRicRule,
-          "UI Field 6 value (txtRepTimeOpen[13]): 65535 is not a valid value."}},
+          "Comp 2 numeric range first (txtComp2[0]): Incorrect ranges for Comp2 "
+          "Alpha/Numeric (numeric 10 to 1"}},
     };
     for (const CheckCase& c : cases) {
         QTemporaryDir dir;
@@ -99,6 +95,13 @@ TEST(Check, ACleanFileAndTheOtherStatuses) {
     EXPECT_EQ(ok.status, 0) << ok.out.toStdString();
     EXPECT_EQ(ok.out, clean + ": no problems\n");
     EXPECT_EQ(Kivo({"check", sample}).status, 0);
+    // A unit's UI field values are whole words, 0 to 65535.
+    const QString words = SaveImage(dir, "words.Kivo9", StartupImage([](auto& r) {
+                                        r.txtRepTimeOpen[8] = "37595";
+                                        r.txtRepTimeOpen[13] = "65535";
+                                    }));
+    const Finished wordsChecked = Kivo({"check", words});
+    EXPECT_EQ(wordsChecked.status, 0) << wordsChecked.out.toStdString();
 
     const Finished refused = Kivo({"check", broken});
     EXPECT_EQ(refused.status, 2);

@@ -1,0 +1,104 @@
+// What kivo sends to a unit passes the same rules as 'kivo check', and every success it reports
+// is a command the simulated unit took: the reset that ends a write, a reset, a transmitter mode.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "Processes.h"
+#include "ToolFiles.h"
+
+namespace kivo::test {
+namespace {
+
+const QRegularExpression kLogged("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} (.*)$",
+                                 QRegularExpression::MultilineOption);
+
+// The commands the unit's log shows, without their times.
+QStringList Logged(SimProcess& sim) {
+    QStringList lines;
+    auto it = kLogged.globalMatch(sim.Log());
+    while (it.hasNext())
+        lines << it.next().captured(1);
+    return lines;
+}
+
+// A RIC in the block of the POCSAG idle codeword: the window refuses it, packing does not.
+EepromImage IdleCodewordRic() {
+    return StartupImage([](ConfigurationRecord& r) { r.txtRIC[9] = "2007664"; });
+}
+
+TEST(SendRules, WriteRefusesWhatCheckRefusesAndSendsNothing) {
+    QTemporaryDir dir;
+    const QString path = SaveImage(dir, "bad.Kivo9", IdleCodewordRic());
+    SimProcess sim({"--rate", "19200"});
+    const Finished run = Kivo({"write", "-p", sim.Device(), "-b", "19200", path});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains("Input 3 Open RIC (txtRIC[9]): 2007664 may not be a valid RIC"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("nothing sent")) << run.err.toStdString();
+    EXPECT_TRUE(Logged(sim).isEmpty()) << Logged(sim).join('\n').toStdString();
+
+    const Finished macWrite =
+        Kivo({"mac-write", "-p", sim.Device(), "-b", "19200", "--mac", "01:02:03", "--file", path});
+    EXPECT_EQ(macWrite.status, 2) << macWrite.err.toStdString();
+    EXPECT_TRUE(Logged(sim).isEmpty()) << Logged(sim).join('\n').toStdString();
+}
+
+TEST(SendRules, ForcedWriteWarnsWritesAndResets) {
+    QTemporaryDir dir;
+    const QString path = SaveImage(dir, "bad.Kivo9", IdleCodewordRic());
+    const QString unitFile = dir.filePath("unit.Kivo9");
+    SimProcess sim({"--rate", "19200", "--eeprom", unitFile, "--reset-silence", "300"});
+    const Finished run = Kivo({"write", "--force", "-p", sim.Device(), "-b", "19200", path});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("warning: Input 3 Open RIC (txtRIC[9]): 2007664"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Written and verified"));
+    ASSERT_TRUE(sim.WaitFor("EEPROM saved"));
+    // Connect, the write's verify, then the reset the unit took and the connect after it.
+    const QStringList logged = Logged(sim);
+    EXPECT_EQ(logged.count("reset"), 1) << logged.join('\n').toStdString();
+    EXPECT_EQ(Open(unitFile).record.txtRIC[9], "2007664");
+}
+
+struct Taken {
+    const char* name;
+    QStringList arguments; // after -p DEVICE -b 9600
+    const char* printed;
+    const char* logged; // the one line the unit logs for it
+};
+
+class UnitTakes : public testing::TestWithParam<Taken> {};
+
+void PrintTo(const Taken& taken, std::ostream* os) {
+    *os << taken.name;
+}
+
+TEST_P(UnitTakes, WhatKivoReportsAsDone) {
+    const Taken& t = GetParam();
+    SimProcess sim({"--rate", "9600", "--reset-silence", "300"});
+    const Finished run =
+        Kivo(QStringList{t.arguments[0], "-p", sim.Device(), "-b", "9600"} + t.arguments.mid(1));
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(t.printed)) << run.out.toStdString();
+    sim.WaitFor(t.logged);
+    EXPECT_EQ(Logged(sim).count(t.logged), 1) << Logged(sim).join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UnitTakes,
+                         testing::Values(Taken{"Reset", {"reset"}, "answers again", "reset"},
+                                         Taken{"ConstantMark",
+                                               {"test-mode", "4"},
+                                               "Constant Mark",
+                                               "transmitter mode 4 (Constant Mark)"},
+                                         Taken{"NormalOperation",
+                                               {"test-mode", "0"},
+                                               "Normal Operation",
+                                               "transmitter mode 0 (Normal Operation)"}),
+                         [](const testing::TestParamInfo<Taken>& param) {
+                             return param.param.name;
+                         });
+
+} // namespace
+} // namespace kivo::test
