@@ -89,6 +89,12 @@ void TerminalReporter::ImageChanged(const EepromImage&, const ConfigurationRecor
     if (decode) lastDecode_ = *decode;
 }
 
+void TerminalReporter::StatusLine(const std::string&, bool failed, const std::string& where) {
+    if (!failed || where.empty()) return;
+    ProgressVisible(false);
+    Tell(command_, QString::fromStdString(where));
+}
+
 DeviceSession::DeviceSession(const QString& command)
     : command_(command), reporter_(command), link_(reporter_) {}
 

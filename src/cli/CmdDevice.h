@@ -32,6 +32,8 @@ class TerminalReporter : public LinkReporter {
     void BackupSaved(const std::string& path, const std::string& error) override;
     void ImageChanged(const EepromImage& image, const ConfigurationRecord& record,
                       const DecodeResult* decode) override;
+    // How far a failed transfer got, on its own line after the unit's message.
+    void StatusLine(const std::string& line, bool failed, const std::string& where) override;
 
     int MessagesShown() const { return messagesShown_; }
     const std::string& BackupPath() const { return backupPath_; }

@@ -114,8 +114,9 @@ void LinkWorker::ImageChanged(const EepromImage& image, const ConfigurationRecor
 void LinkWorker::BackupSaved(const std::string& path, const std::string& error) {
     emit backupSaved(Text(path), Text(error));
 }
-void LinkWorker::WriteOutcome(const std::string& line) {
-    emit writeOutcome(Text(line));
+void LinkWorker::StatusLine(const std::string& line, bool failed, const std::string& where) {
+    // A line may quote what the unit sent; the rest is the link's own UTF-8.
+    emit statusLine(Text(StatusText(line, where)), failed);
 }
 
 } // namespace kivo::editor

@@ -61,7 +61,7 @@ class LinkWorker : public QObject, public LinkReporter {
     void ImageChanged(const EepromImage& image, const ConfigurationRecord& record,
                       const DecodeResult* decode) override;
     void BackupSaved(const std::string& path, const std::string& error) override;
-    void WriteOutcome(const std::string& line) override;
+    void StatusLine(const std::string& line, bool failed, const std::string& where) override;
 
   signals:
     void messageRequested(const kivo::editor::Message& message, kivo::editor::MessageDone done);
@@ -75,7 +75,8 @@ class LinkWorker : public QObject, public LinkReporter {
     void imageChanged(const kivo::EepromImage& image, const kivo::ConfigurationRecord& record,
                       bool decoded, const kivo::DecodeResult& decode);
     void backupSaved(const QString& path, const QString& error);
-    void writeOutcome(const QString& line);
+    // The status line as the link tells it (a failure with how far it got).
+    void statusLine(const QString& line, bool failed);
     void finished(kivo::editor::UnitCommand command);
 
   private:

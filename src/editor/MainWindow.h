@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow {
     void ConnectDisable();
     void setExchangeRunning(bool running);
     PortSelection portSelection() const;
+    void showStatusLine(const QString& line);
     void linkImageChanged(const EepromImage& image, const ConfigurationRecord& record, bool decoded,
                           const DecodeResult& decode);
     QString chooseFile(FileDialogKind kind, const QString& title);

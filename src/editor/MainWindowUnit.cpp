@@ -1,5 +1,7 @@
 // frmMain: the unit commands. The link runs on its own thread; the window shows its busy
 // label, progress and messages and stays locked (but painting) while an exchange runs.
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -59,17 +61,20 @@ void MainWindow::startLink(const WindowOptions& options) {
             });
     connect(w, &LinkWorker::rateSelected, c_.lstBaudPC, &QComboBox::setCurrentIndex);
     connect(w, &LinkWorker::imageChanged, this, &MainWindow::linkImageChanged);
-    connect(w, &LinkWorker::backupSaved, this, [this](const QString& path, const QString& error) {
-        statusBar()->showMessage(error.isEmpty() ? "Read complete; backup saved as " + path
-                                                 : "Read complete; no backup: " + error);
-    });
-    connect(w, &LinkWorker::writeOutcome, statusBar(),
-            [this](const QString& line) { statusBar()->showMessage(line); });
+    connect(w, &LinkWorker::statusLine, this, &MainWindow::showStatusLine);
     connect(w, &LinkWorker::finished, this, [this](UnitCommand command) {
         setExchangeRunning(false);
         emit unitCommandFinished(command);
         if (closeWhenIdle_) close();
     });
+}
+
+void MainWindow::showStatusLine(const QString& line) {
+    // A long line (a backup's path) is shortened in its middle; the whole of it is the tip.
+    QStatusBar* bar = statusBar();
+    const int room = std::max(bar->width() - 40, 200);
+    bar->showMessage(bar->fontMetrics().elidedText(line, Qt::ElideMiddle, room));
+    bar->setToolTip(line);
 }
 
 void MainWindow::stopLink() {

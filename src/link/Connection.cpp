@@ -46,42 +46,59 @@ void UnitLink::ConnectDisable() {
 void UnitLink::Connect() {
     if (isConnected_) {
         ConnectDisable();
+        Status(kOutcomeDisconnected);
         return;
     }
+    Status(kStatusConnecting);
     if (!OpenPort()) return;
     reporter_.BusyCaption(kBusyConnecting);
     reporter_.BusyVisible(true);
+    const char* outcome = kOutcomeConnected;
     if (!Connected()) {
         ConnectDisable();
+        outcome = kOutcomeNoAnswer;
     } else {
         // Connected while the version lines are read, as the unit has answered.
         ConnectEnable();
         if (!GetVersion()) {
             Message(kMsgBadVersion, MessageIcon::Information, kAppTitle);
             ConnectDisable();
+            outcome = kOutcomeBadVersion;
         }
     }
     reporter_.BusyVisible(false);
     comms_.ComClose();
+    Status(outcome, !isConnected_);
 }
 
 void UnitLink::AutoBaud() {
     if (isConnected_) Connect(); // disconnects
-    if (!comms_.ComOpen(selection_)) return;
+    Status(kStatusSearching);
+    if (!comms_.ComOpen(selection_)) {
+        Status(kOutcomeNoPort, true);
+        return;
+    }
     // Only the rate varies, from the fastest down; the format stays as selected.
     for (int rate = static_cast<int>(kRateItems.size()) - 1; rate >= 0; --rate) {
         selection_.rateIndex = rate;
         reporter_.RateSelected(rate);
         Connect();
-        if (isConnected_) return;
+        if (isConnected_) {
+            Status(RateOutcome(std::string(kRateItems[static_cast<std::size_t>(rate)].text)));
+            return;
+        }
     }
+    Status(kOutcomeNoRate, true);
 }
 
 void UnitLink::WatchOnce() {
     // The port is open only while an exchange runs; then the unit is busy, not gone.
     if (!isConnected_ || comms_.PortOpen()) return;
     comms_.ComOpen(selection_);
-    if (!Connected()) Connect(); // disconnects, without a message
+    if (!Connected()) {
+        Connect(); // disconnects, without a message
+        Status(kOutcomeGone, true);
+    }
     comms_.ComClose();
 }
 

@@ -38,8 +38,11 @@ class LinkReporter {
                               const DecodeResult* /*decode*/) {}
     // A complete read was saved as a backup file (path), or could not be (error).
     virtual void BackupSaved(const std::string& /*path*/, const std::string& /*error*/) {}
-    // One line on how a write ended, for a status line.
-    virtual void WriteOutcome(const std::string& /*line*/) {}
+    // The one line a status line shows: what a command does as it starts ("Reading…"), then how
+    // it ended. A failed transfer names how far it got in `where` ("no reply at block 40 of
+    // 256"); StatusText joins the two.
+    virtual void StatusLine(const std::string& /*line*/, bool /*failed*/,
+                            const std::string& /*where*/) {}
 };
 
 } // namespace kivo

@@ -21,13 +21,51 @@ inline std::string TriedToWriteMessage(int attempts) {
     return "Tried to write " + std::to_string(attempts) + " times, giving up now";
 }
 
-// Write outcomes for a status line.
+// Status lines: each command as it starts, then how it ended.
+inline constexpr const char* kStatusConnecting = "Connecting…";
+inline constexpr const char* kStatusSearching = "Searching for the unit's rate…";
+inline constexpr const char* kStatusReading = "Reading…";
+inline constexpr const char* kStatusWriting = "Writing…";
+inline constexpr const char* kStatusVerifying = "Verifying…";
+inline constexpr const char* kStatusResetting = "Resetting…";
+inline constexpr const char* kStatusMacWriting = "Writing the MAC address…";
+inline constexpr const char* kStatusTransmitter = "Switching the transmitter…";
+
+inline constexpr const char* kOutcomeConnected = "Connected";
+inline constexpr const char* kOutcomeDisconnected = "Disconnected";
+inline constexpr const char* kOutcomeGone = "Disconnected: the unit stopped answering";
+inline constexpr const char* kOutcomeNoAnswer = "Not connected: no unit answered";
+inline constexpr const char* kOutcomeBadVersion =
+    "Not connected: the unit's version lines are wrong or missing";
+inline constexpr const char* kOutcomeNoRate = "No unit answered at any rate";
+inline constexpr const char* kOutcomeNoPort = "Unable to open the port";
 inline constexpr const char* kOutcomeWritten = "Written and verified";
 inline constexpr const char* kOutcomeNotVerified =
     "Write failed: the unit did not verify after 3 attempts";
 inline constexpr const char* kOutcomeNotPacked =
     "Not written: the configuration has entries that are not valid";
-inline constexpr const char* kOutcomeNoPort = "Not written: unable to open the port";
+inline constexpr const char* kOutcomeMacFailed = "MAC address not written";
+inline constexpr const char* kOutcomeResetBack = "Reset: the unit answers again";
+inline constexpr const char* kOutcomeResetGone = "Reset sent; the unit has not answered since";
+inline constexpr const char* kOutcomeSame = "The unit holds this configuration";
+inline constexpr const char* kOutcomeDiffers = "The unit's configuration differs";
+inline std::string ReadOutcome(const std::string& backupPath, const std::string& backupError) {
+    return backupError.empty() ? "Read complete; backup saved as " + backupPath
+                               : "Read complete; no backup: " + backupError;
+}
+inline std::string RateOutcome(const std::string& rate) {
+    return "The unit answers at " + rate + " baud";
+}
+inline std::string TransmitterOutcome(const std::string& mode) {
+    return "Transmitter: " + mode;
+}
+inline std::string MacOutcome(const std::string& mac) {
+    return "MAC address " + mac + " written";
+}
+// A status line and how far a failed transfer got.
+inline std::string StatusText(const std::string& line, const std::string& where) {
+    return where.empty() ? line : line + " (" + where + ")";
+}
 
 // The banner lines a unit of this kind answers the version request with start so.
 inline constexpr const char* kBannerPrefix = "Trelliwave Mk9 Version ";

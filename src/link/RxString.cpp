@@ -5,9 +5,18 @@
 
 namespace kivo {
 
+namespace {
+
+// The line's characters so far; a CR at its end may still be the start of its terminator.
+std::size_t TextLength(const std::string& line) {
+    return line.size() - (!line.empty() && line.back() == '\r' ? 1 : 0);
+}
+
+} // namespace
+
 std::string RxString(Comms& comms, LinkReporter& reporter) {
     std::string line;
-    while (line.size() < kMaxLineLength) {
+    while (TextLength(line) < kMaxLineLength) {
         const std::uint8_t byte = comms.com_Rx(kReplyTimeoutMs);
         if (comms.ComTimeout()) {
             reporter.ShowMessage(kMsgVersionTimeout, MessageIcon::None, kAppTitle);

@@ -36,7 +36,7 @@ bool UnitLink::ReadBlock(int block, BlockData& data) {
     return true;
 }
 
-UnitLink::BlockWrite UnitLink::WriteBlockWithRetries(std::uint8_t command, int block) {
+UnitLink::BlockWrite UnitLink::WriteBlockWithRetries(std::uint8_t command, int block, int count) {
     const auto bytes = WriteBlockCommand(command, block, BlockOf(image_, block));
     constexpr int kMaxRetries = 3; // a block is sent at most four times
     for (int retry = 0;; ++retry) {
@@ -44,11 +44,13 @@ UnitLink::BlockWrite UnitLink::WriteBlockWithRetries(std::uint8_t command, int b
         const std::uint8_t reply = comms_.com_Rx(kAckTimeoutMs);
         if (comms_.ComTimeout()) {
             Message(kMsgPutFailure, MessageIcon::Critical, kCommsErrorCaption);
+            NoteWhere("no acknowledgement for", block, count);
             return BlockWrite::NoReply;
         }
         if (reply == kAck) return BlockWrite::Accepted;
         if (retry >= kMaxRetries) {
             Message(kMsgBadResponse, MessageIcon::None, kAppTitle);
+            NoteWhere("4 bad replies to", block, count);
             return BlockWrite::Refused;
         }
     }
@@ -61,6 +63,7 @@ bool UnitLink::GetEEprom(EepromImage& target) {
         BlockData data{};
         if (!ReadBlock(block, data)) {
             Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
+            NoteWhere("no reply at", block, kBlockCount);
             complete = false;
             break;
         }
@@ -74,6 +77,7 @@ bool UnitLink::GetEEprom(EepromImage& target) {
         comms_.com_Rx(TrailingByteWaitMs());
         if (!comms_.ComTimeout()) {
             Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
+            where_ = "a byte too many after block 255";
             complete = false;
         }
     }
@@ -85,7 +89,8 @@ void UnitLink::PutEEprom() {
     StartProgress();
     reporter_.BusyCaption(kBusyWriting);
     for (int block = 0; block < static_cast<int>(kWriteBlockCount); ++block) {
-        if (WriteBlockWithRetries(kCmdWriteBlock, block) != BlockWrite::Accepted) break;
+        if (WriteBlockWithRetries(kCmdWriteBlock, block, kWriteBlockCount) != BlockWrite::Accepted)
+            break;
         // Counted against 255, so the bar stands near 94 % after the last block.
         ShowProgress(block + 1, 255);
     }
@@ -100,11 +105,15 @@ bool UnitLink::VerifyEEprom() {
         BlockData data{};
         if (!ReadBlock(block, data)) {
             Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
+            NoteWhere("no reply at", block, kWriteBlockCount);
             same = false;
             break;
         }
         // A difference does not stop the read-back.
-        if (!std::ranges::equal(data, BlockOf(image_, block))) same = false;
+        if (!std::ranges::equal(data, BlockOf(image_, block))) {
+            NoteWhere("a difference in", block, kWriteBlockCount);
+            same = false;
+        }
         ShowProgress(block + 1, kBlockCount);
     }
     EndProgress();
@@ -114,13 +123,14 @@ bool UnitLink::VerifyEEprom() {
 bool UnitLink::PutMAC2EEprom() {
     StartProgress();
     const bool accepted =
-        WriteBlockWithRetries(kCmdMacBlock, static_cast<int>(kMacBlock)) == BlockWrite::Accepted;
+        WriteBlockWithRetries(kCmdMacBlock, static_cast<int>(kMacBlock), 0) == BlockWrite::Accepted;
     if (accepted) reporter_.Progress(100);
     EndProgress();
     return accepted;
 }
 
 bool UnitLink::Read() {
+    Status(kStatusReading);
     if (!OpenPort()) return false;
     reporter_.BusyCaption(kBusyReading);
     reporter_.BusyVisible(true);
@@ -136,38 +146,40 @@ bool UnitLink::Read() {
     }
     reporter_.BusyVisible(false);
     comms_.ComClose();
+    std::string outcome = kMsgGetFailure;
     if (complete) {
         reporter_.ImageChanged(image_, record_, &decode);
-        SaveBackup();
+        outcome = SaveBackup();
     }
     ConnectEnable();
+    Status(outcome, !complete);
     return complete;
 }
 
-void UnitLink::SaveBackup() {
+std::string UnitLink::SaveBackup() {
     const BackupResult backup = SaveReadBackup(image_, record_.txtVer[0], record_.txtVer[1]);
     reporter_.BackupSaved(backup.path, backup.error);
+    return ReadOutcome(backup.path, backup.error);
 }
 
 LinkOutcome UnitLink::Write() {
+    Status(kStatusWriting);
     // Nothing leaves the utility that did not pack; a refused pack changes no byte.
     const auto problems = PackEEprom(record_, image_);
     if (!problems.empty()) {
         Message(DescribePackProblems(problems), MessageIcon::Exclamation, kAppTitle);
-        reporter_.WriteOutcome(kOutcomeNotPacked);
+        Status(kOutcomeNotPacked, true);
         return LinkOutcome::Refused;
     }
     reporter_.ImageChanged(image_, record_, nullptr);
-    if (!OpenPort()) {
-        reporter_.WriteOutcome(kOutcomeNoPort);
-        return LinkOutcome::Failed;
-    }
+    if (!OpenPort()) return LinkOutcome::Failed;
     reporter_.BusyCaption("");
     reporter_.BusyVisible(true);
     constexpr int kMaxPasses = 3;
     int attempts = 0;
     bool verified = false;
     while (attempts < kMaxPasses) {
+        where_.clear(); // how far the last pass got
         PutEEprom();
         verified = VerifyEEprom();
         if (verified) break;
@@ -176,18 +188,22 @@ LinkOutcome UnitLink::Write() {
     if (!verified) Message(TriedToWriteMessage(attempts), MessageIcon::Exclamation, kAppTitle);
     reporter_.BusyVisible(false);
     // The unit is reset after every write, verified or not.
+    const std::string lastPass = where_;
     Reset();
     comms_.ComClose();
-    reporter_.WriteOutcome(verified ? kOutcomeWritten : kOutcomeNotVerified);
+    where_ = lastPass;
+    Status(verified ? kOutcomeWritten : kOutcomeNotVerified, !verified);
     return verified ? LinkOutcome::Done : LinkOutcome::Failed;
 }
 
 bool UnitLink::Verify() {
+    Status(kStatusVerifying);
     if (!OpenPort()) return false;
     reporter_.BusyVisible(true);
     const bool same = VerifyEEprom();
     reporter_.BusyVisible(false);
     comms_.ComClose();
+    Status(same ? kOutcomeSame : kOutcomeDiffers, !same);
     return same;
 }
 

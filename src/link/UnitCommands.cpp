@@ -21,6 +21,7 @@ constexpr char kMacPrefix[] = {'P', 'F', 'J'};
 } // namespace
 
 bool UnitLink::Reset() {
+    Status(kStatusResetting);
     reporter_.BusyCaption(kBusyResetting);
     reporter_.BusyVisible(true);
     if (!OpenPort()) {
@@ -38,19 +39,23 @@ bool UnitLink::Reset() {
     std::this_thread::sleep_until(start + kResetWait);
     if (!isConnected_) Connect();
     reporter_.BusyVisible(false);
+    Status(isConnected_ ? kOutcomeResetBack : kOutcomeResetGone, !isConnected_);
     return sent;
 }
 
 bool UnitLink::TransmitterMode(int mode) {
     if (mode < 0 || mode >= kTransmitterModeCount) return false;
+    Status(kStatusTransmitter);
     if (!OpenPort()) return false;
     const std::uint8_t command[] = {kAttention, static_cast<std::uint8_t>(kCmdFirstMode + mode)};
     const bool sent = comms_.ComSend(command);
     comms_.ComClose();
+    if (sent) Status(TransmitterOutcome(kTransmitterModeNames[static_cast<std::size_t>(mode)]));
     return sent;
 }
 
 LinkOutcome UnitLink::MacWrite() {
+    Status(kStatusMacWriting);
     // Packed before the port opens; a record that does not pack changes nothing and sends
     // nothing.
     ConfigurationRecord record = record_;
@@ -60,6 +65,7 @@ LinkOutcome UnitLink::MacWrite() {
     const auto problems = PackEEprom(record, image);
     if (!problems.empty()) {
         Message(DescribePackProblems(problems), MessageIcon::Exclamation, kAppTitle);
+        Status(kOutcomeNotPacked, true);
         return LinkOutcome::Refused;
     }
     record_ = record;
@@ -70,6 +76,10 @@ LinkOutcome UnitLink::MacWrite() {
     const bool accepted = PutMAC2EEprom();
     reporter_.BusyVisible(false);
     comms_.ComClose();
+    std::string mac;
+    for (std::size_t i = 0; i < record_.txtMAC.size(); ++i)
+        mac += (i ? ":" : "") + record_.txtMAC[i];
+    Status(accepted ? MacOutcome(mac) : kOutcomeMacFailed, !accepted);
     return accepted ? LinkOutcome::Done : LinkOutcome::Failed;
 }
 

@@ -27,6 +27,7 @@ void UnitLink::SetImageLoaded() {
 template <class Body>
 auto UnitLink::Run(const char* procedure, Body&& body, decltype(body()) failed) {
     std::lock_guard lock(exchange_);
+    where_.clear();
     auto result = failed;
     if (!TrapProc(kModuleMain, procedure, [&] { result = body(); })) {
         comms_.ComClose();
@@ -79,7 +80,21 @@ void UnitLink::tmrConnect_Timer() {
 bool UnitLink::OpenPort() {
     if (comms_.ComOpen(selection_)) return true;
     Message(kMsgUnableToOpen, MessageIcon::None, kAppTitle);
+    // A unit whose port cannot be opened cannot be reached: no "Connected" until the next
+    // watch tick.
+    if (isConnected_) ConnectDisable();
+    Status(kOutcomeNoPort, true);
     return false;
+}
+
+void UnitLink::Status(const std::string& line, bool failed) {
+    reporter_.StatusLine(line, failed, failed ? where_ : std::string());
+}
+
+void UnitLink::NoteWhere(const std::string& what, int block, int count) {
+    if (!where_.empty()) return;
+    where_ = what + " block " + std::to_string(block);
+    if (count > 0) where_ += " of " + std::to_string(count);
 }
 
 void UnitLink::Message(const std::string& text, MessageIcon icon, const std::string& caption) {

@@ -91,12 +91,16 @@ class UnitLink {
     bool OpenPort(); // tells "Unable to open selected Coms Port" when it cannot
     bool ReadBlock(int block, BlockData& data);
     int TrailingByteWaitMs() const; // how long a byte too many would take to show
-    BlockWrite WriteBlockWithRetries(std::uint8_t command, int block);
+    BlockWrite WriteBlockWithRetries(std::uint8_t command, int block, int count);
     void Message(const std::string& text, MessageIcon icon, const std::string& caption);
+    // The status line; a failed one carries how far the transfer got (where_).
+    void Status(const std::string& line, bool failed = false);
+    // How far a transfer got, kept as the first failure of a pass: "block 40 of 240 ...".
+    void NoteWhere(const std::string& what, int block, int count);
     void ShowProgress(int done, int of);
     void StartProgress();
     void EndProgress();
-    void SaveBackup();
+    std::string SaveBackup(); // the status line that ends the read
 
     LinkReporter& reporter_;
     Comms comms_;
@@ -106,6 +110,7 @@ class UnitLink {
     std::atomic<bool> isConnected_ = false;
     std::atomic<bool> imageLoaded_ = false;
     std::mutex exchange_;
+    std::string where_;
 };
 
 } // namespace kivo

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -285,6 +286,48 @@ TEST_F(UnitCommandsTest, EngineeringCommandsMacWriteAndTransmitterModeWithATrace
     QFile file(trace);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_GT(file.size(), 0);
+}
+
+TEST_F(UnitCommandsTest, TheStatusLineTellsTheCurrentStory) {
+    sim::Config config;
+    // Enough of the unit's replies for connecting, a read and a write with its verify and
+    // reconnect; the second read stops part of the way.
+    config.faults.stallAfterBytes = 55 + 256 * 35 + 240 * (1 + 35) + 1 + 55 + 40 * 35 + 10;
+    config.resetSilenceMs = 300;
+    StartUnit(config);
+    Open(true);
+    SelectRate("9600");
+    Click(c().cmdConnect);
+    Click(c().cmdGet);
+    // A long line is shortened in its middle; its tool tip holds it whole.
+    EXPECT_TRUE(window->statusBar()->toolTip().startsWith("Read complete; backup saved as"))
+        << window->statusBar()->toolTip().toStdString();
+    Click(c().cmdPut);
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Written and verified");
+
+    QSignalSpy shown(window->statusBar(), &QStatusBar::messageChanged);
+    Click(c().cmdGet);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first().first().toString(), "Reading…"); // replaced as the read started
+    EXPECT_TRUE(window->statusBar()->toolTip().contains(
+        QRegularExpression("^" + QRegularExpression::escape(kMsgGetFailure) +
+                           " \\(no reply at block \\d+ of 256\\)$")))
+        << window->statusBar()->toolTip().toStdString();
+    EXPECT_EQ(TakeMessages(), std::vector<QString>{kMsgGetFailure});
+}
+
+TEST_F(UnitCommandsTest, APortThatCannotBeOpenedLeavesTheWindowDisconnectedAtOnce) {
+    StartUnit();
+    Open(true);
+    SelectRate("9600");
+    Click(c().cmdConnect);
+    ASSERT_TRUE(window->isConnected());
+    unit->RemovePort(); // as a USB adapter that went away
+    Run(UnitCommand::Reset);
+    EXPECT_FALSE(window->isConnected());
+    EXPECT_EQ(c().lblConnected->text(), "Disconnected");
+    EXPECT_EQ(TakeMessages(), std::vector<QString>{kMsgUnableToOpen});
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Unable to open the port");
 }
 
 } // namespace

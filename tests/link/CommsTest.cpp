@@ -66,6 +66,16 @@ TEST(RxString, AnEndlessLineIsCutOff) {
     EXPECT_TRUE(f.reporter.messages.empty());
 }
 
+TEST(RxString, TheCapCountsTheLineWithoutItsCr) {
+    CommsOnFake f;
+    const std::string longest(kMaxLineLength - 1, 'v');
+    for (const char c : longest + "\r\nnext\r\n")
+        Script(*f.line, {static_cast<std::uint8_t>(c)});
+    EXPECT_EQ(RxString(f.comms, f.reporter), longest);
+    EXPECT_EQ(RxString(f.comms, f.reporter), "next");
+    EXPECT_TRUE(f.reporter.messages.empty());
+}
+
 TEST(ComRx, TimeoutFlagFollowsEveryReceive) {
     CommsOnFake f;
     Script(*f.line, {std::nullopt, 0x00, std::nullopt, 0x41});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LinkReporter.h"
+#include "LinkTexts.h"
 
 namespace kivo::test {
 
@@ -44,7 +45,12 @@ class RecordingReporter : public LinkReporter {
         backups.push_back(path);
         backupErrors.push_back(error);
     }
-    void WriteOutcome(const std::string& line) override { outcomes.push_back(line); }
+    void StatusLine(const std::string& line, bool failed, const std::string& where) override {
+        statusLines.push_back(StatusText(line, where));
+        if (failed) failures.push_back(where);
+    }
+    // The last status line, as a window's status bar shows it.
+    std::string Status() const { return statusLines.empty() ? std::string() : statusLines.back(); }
 
     std::vector<std::string> MessageTexts() const {
         std::vector<std::string> texts;
@@ -68,7 +74,8 @@ class RecordingReporter : public LinkReporter {
     ConfigurationRecord lastRecord;
     std::vector<std::string> backups;
     std::vector<std::string> backupErrors;
-    std::vector<std::string> outcomes;
+    std::vector<std::string> statusLines;
+    std::vector<std::string> failures; // how far each failed command got (may be empty)
 };
 
 } // namespace kivo::test

@@ -75,6 +75,9 @@ TEST(Read, TheWholeImageArrivesIsDecodedAndEnablesWrite) {
     EXPECT_EQ(s.reporter.progress.back(), 0); // hidden and reset
     EXPECT_FALSE(s.reporter.progressVisible);
     EXPECT_FALSE(s.link.comms().PortOpen());
+    ASSERT_EQ(s.reporter.backups.size(), 1u);
+    EXPECT_EQ(s.reporter.statusLines,
+              (std::vector<std::string>{kStatusReading, ReadOutcome(s.reporter.backups[0], "")}));
 }
 
 TEST(Read, AFailedReadChangesNothing) {
@@ -95,6 +98,11 @@ TEST(Read, AFailedReadChangesNothing) {
     EXPECT_EQ(s.reporter.imageChanges, 0);
     EXPECT_TRUE(s.reporter.backups.empty());
     EXPECT_FALSE(s.link.comms().PortOpen());
+    // The status line, replaced as the read started, says where it stopped: connecting took
+    // 55 of the unit's bytes, so its silence begins in block 98.
+    EXPECT_EQ(s.reporter.statusLines,
+              (std::vector<std::string>{kStatusReading, std::string(kMsgGetFailure) +
+                                                            " (no reply at block 98 of 256)"}));
 }
 
 TEST(Read, AFailedReadAfterAGoodOneKeepsTheGoodImage) {
@@ -130,7 +138,8 @@ TEST(Write, WritesBlocks0To239VerifiesAndResets) {
     EXPECT_EQ(readBack.txtMsg[SlotOpen(0)], "Door 1 open");
 
     EXPECT_TRUE(s.reporter.messages.empty());
-    EXPECT_EQ(s.reporter.outcomes, std::vector<std::string>{kOutcomeWritten});
+    EXPECT_EQ(s.reporter.statusLines.front(), kStatusWriting);
+    EXPECT_EQ(s.reporter.Status(), kOutcomeWritten);
     EXPECT_EQ(s.reporter.busyCaptions, (std::vector<std::string>{"", kBusyWriting, kBusyVerifying,
                                                                  kBusyResetting, kBusyConnecting}));
     // The unit restarting misses the watch's poll during the wait and is connected again.
@@ -177,7 +186,8 @@ TEST(Write, ABlockRefusedFourTimesEndsThePassEveryPass) {
     EXPECT_EQ(s.reporter.messages[0].caption, kAppTitle);
     EXPECT_EQ(s.reporter.messages[3].icon, MessageIcon::Exclamation);
     EXPECT_EQ(s.EventsOf(Kind::Reset).size(), 1u); // reset all the same
-    EXPECT_EQ(s.reporter.outcomes, std::vector<std::string>{kOutcomeNotVerified});
+    EXPECT_EQ(s.reporter.Status(),
+              std::string(kOutcomeNotVerified) + " (4 bad replies to block 17 of 240)");
 }
 
 TEST(Write, ANeverAcknowledgedBlock) {
@@ -195,6 +205,8 @@ TEST(Write, ANeverAcknowledgedBlock) {
     EXPECT_EQ(s.reporter.messages[3].text, "Tried to write 3 times, giving up now");
     EXPECT_EQ(s.EventsOf(Kind::WriteBlock).size(), 3u * 4); // blocks 0..3, once each pass
     EXPECT_EQ(s.EventsOf(Kind::Reset).size(), 1u);
+    EXPECT_EQ(s.reporter.Status(),
+              std::string(kOutcomeNotVerified) + " (no acknowledgement for block 3 of 240)");
 }
 
 TEST(Write, ACorruptedReadBackMakesThreePasses) {
@@ -210,7 +222,8 @@ TEST(Write, ACorruptedReadBackMakesThreePasses) {
               (std::vector<ShownMessage>{
                   {"Tried to write 3 times, giving up now", MessageIcon::Exclamation, kAppTitle}}));
     EXPECT_EQ(s.EventsOf(Kind::Reset).size(), 1u);
-    EXPECT_EQ(s.reporter.outcomes, std::vector<std::string>{kOutcomeNotVerified});
+    EXPECT_EQ(s.reporter.Status(),
+              std::string(kOutcomeNotVerified) + " (a difference in block 200 of 240)");
 }
 
 TEST(Write, NothingIsSentThatDoesNotPack) {
@@ -227,7 +240,7 @@ TEST(Write, NothingIsSentThatDoesNotPack) {
     EXPECT_NE(s.reporter.messages[0].text.find("txtIP[2]"), std::string::npos)
         << s.reporter.messages[0].text;
     EXPECT_EQ(s.reporter.messages[0].icon, MessageIcon::Exclamation);
-    EXPECT_EQ(s.reporter.outcomes, std::vector<std::string>{kOutcomeNotPacked});
+    EXPECT_EQ(s.reporter.Status(), kOutcomeNotPacked);
 }
 
 TEST(Verify, ComparesBlocks0To239Only) {

@@ -62,6 +62,27 @@ TEST(SendRules, ForcedWriteWarnsWritesAndResets) {
     EXPECT_EQ(Open(unitFile).record.txtRIC[9], "2007664");
 }
 
+TEST(FailuresSayWhere, AfterTheUnitsMessage) {
+    QTemporaryDir dir;
+    {
+        SimProcess sim({"--rate", "19200", "--stall-after", "2000"});
+        const Finished read =
+            Kivo({"read", "-p", sim.Device(), "-b", "19200", "-o", dir.filePath("r.Kivo9")});
+        EXPECT_EQ(read.status, 3);
+        EXPECT_TRUE(read.err.contains(QRegularExpression(
+            "Comms failure while getting EEprom, please check Port, cables and connections\n"
+            "kivo read: no reply at block 55 of 256\n")))
+            << read.err.toStdString();
+    }
+    SimProcess sim({"--rate", "19200", "--no-ack-block", "3", "--reset-silence", "300"});
+    const QString file = SaveImage(
+        dir, "ok.Kivo9", StartupImage([](ConfigurationRecord& r) { r.txtRIC[3] = "0001234"; }));
+    const Finished write = Kivo({"write", "-p", sim.Device(), "-b", "19200", file});
+    EXPECT_EQ(write.status, 3);
+    EXPECT_TRUE(write.err.contains("kivo write: no acknowledgement for block 3 of 240"))
+        << write.err.toStdString();
+}
+
 struct Taken {
     const char* name;
     QStringList arguments; // after -p DEVICE -b 9600
