@@ -8,7 +8,7 @@
 # Usage: tests/package/check-package.sh [BUILD_DIR]   (default build-package)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$root"
+cd "$root" || exit 1
 here=tests/package
 build=${1:-build-package}
 SUDO=""
