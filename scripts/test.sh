@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 # Usage: scripts/test.sh            (normal build, tests; then the same tests under
-#                                    AddressSanitizer and UBSan; then each fuzz target briefly)
-# KIVO_TEST_STAGES picks stages, e.g. KIVO_TEST_STAGES="normal sanitize" (default: all three).
+#                                    AddressSanitizer and UBSan; then each fuzz target briefly;
+#                                    then the Debian package is built, installed and removed)
+# KIVO_TEST_STAGES picks stages, e.g. KIVO_TEST_STAGES="normal sanitize" (default: all four).
 # KIVO_FUZZ_SECONDS sets the time of each fuzz target (default 20).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
-stages=" ${KIVO_TEST_STAGES:-normal sanitize fuzz} "
+stages=" ${KIVO_TEST_STAGES:-normal sanitize fuzz package} "
 stage_start=$SECONDS
 stage_done() { echo "   ($1: $((SECONDS - stage_start)) s)"; stage_start=$SECONDS; }
 
@@ -60,6 +61,17 @@ if [[ $stages == *" fuzz "* ]]; then
     # findings (fuzz/corpus), so a fault found once stays found.
     scripts/fuzz.sh "${KIVO_FUZZ_SECONDS:-20}"
     stage_done "fuzzing"
+fi
+
+if [[ $stages == *" package "* ]]; then
+    # The package from a Release build in build-package: contents, desktop entry, file type,
+    # lintian, apt install, the installed programs and manual pages, purge. Each check counts.
+    tests/package/check-package.sh build-package | tee "$counts"
+    package_passed=$(sed -n 's/^package checks: \([0-9]*\) passed.*/\1/p' "$counts")
+    package_failed=$(sed -n 's/^package checks: .* \([0-9]*\) failed$/\1/p' "$counts")
+    passed=$((passed + ${package_passed:-0}))
+    failed=$((failed + ${package_failed:-0}))
+    stage_done "package"
 fi
 
 echo "tests: $passed passed, $failed failed"

@@ -7,7 +7,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kivo-Dovi");
-    QApplication::setApplicationVersion("3.0.0");
+    QApplication::setApplicationVersion(KIVO_VERSION);
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Configures a Kivo9 paging encoder over a serial cable.");

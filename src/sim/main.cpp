@@ -84,6 +84,7 @@ bool ToInt(const QString& text, int base, long long& value) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("kivo-sim");
+    QCoreApplication::setApplicationVersion(KIVO_VERSION);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "A simulated Kivo9 unit. It opens a pseudo-terminal, prints its path on the first line "
@@ -92,6 +93,7 @@ int main(int argc, char* argv[]) {
         "modes. Map a port of the utility to the path (kivo ports --map COM1=<path>) and use "
         "the unit's rate. Ctrl+C stops it.");
     parser.addHelpOption();
+    parser.addVersionOption();
     for (const Option& o : kOptions) {
         if (o.value)
             parser.addOption({o.name, o.help, o.value});
