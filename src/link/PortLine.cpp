@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -25,6 +26,7 @@ void ReleasePreparedLine(int) {}
 void DrainOutput(QSerialPort& port) {
     if (port.isOpen()) FlushFileBuffers(port.handle());
 }
+void UsePreciseSleeps() {}
 
 #else
 
@@ -107,6 +109,12 @@ int PrepareLine(const SerialSettings& settings) {
 
 void ReleasePreparedLine(int descriptor) {
     if (descriptor >= 0) ::close(descriptor);
+}
+
+void UsePreciseSleeps() {
+    thread_local bool done = false;
+    if (!done) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    done = true;
 }
 
 void DrainOutput(QSerialPort& port) {

@@ -20,4 +20,8 @@ void ReleasePreparedLine(int descriptor);
 // character time per byte after the write returned.
 void DrainOutput(QSerialPort& port);
 
+// Lets this thread's timed sleeps end when asked: the kernel otherwise adds up to 50 us to each
+// wake-up, which a transfer of a thousand replies pays a thousand times.
+void UsePreciseSleeps();
+
 } // namespace kivo

@@ -157,6 +157,7 @@ std::size_t SerialTransport::readBytes(std::span<std::uint8_t> out, int timeoutM
     // every byte that a UART without a FIFO hands over.
     const auto characterTime =
         duration<double>(static_cast<double>(bitsPerCharacter_) / std::max(baudRate_, 1));
+    UsePreciseSleeps();
     std::size_t got = 0;
     auto deadline = steady_clock::now() + milliseconds(timeoutMs);
     while (got < out.size()) {
