@@ -17,17 +17,37 @@ stages=" ${KIVO_TEST_STAGES:-normal sanitize fuzz} "
 stage_start=$SECONDS
 stage_done() { echo "   ($1: $((SECONDS - stage_start)) s)"; stage_start=$SECONDS; }
 
-# ctest with its counts added up for the closing line; a failing test still stops the script.
+# ctest with its results added up for the closing line. Each test's own result line counts:
+# "Passed"; "***Skipped" (a test that skipped itself) and "***Not Run (Disabled)" as skipped, so
+# a skip never passes for a pass; anything else (***Failed, ***Timeout, ***Exception, a bare
+# ***Not Run for a missing program) as failed, as ctest itself counts it. A failing test still
+# stops the script, after the closing line.
 passed=0
 failed=0
+skipped=0
 counts=$(mktemp)
+tally() { echo "tests: $passed passed, $failed failed, $skipped skipped"; }
+count_results() {
+    local line
+    while IFS= read -r line; do
+        # "  3/250 Test   #3: Suite.Name ........   Passed    0.02 sec"
+        if [[ $line =~ \ Passed\ +[0-9.]+\ sec$ ]]; then
+            passed=$((passed + 1))
+        elif [[ $line =~ \*\*\*(Skipped|Not\ Run\ \(Disabled\))\ +[0-9.]+\ sec$ ]]; then
+            skipped=$((skipped + 1))
+        else
+            failed=$((failed + 1))
+        fi
+    done < <(grep -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$1" || true)
+}
 run_ctest() {
-    ctest "$@" | tee "$counts"
-    local total bad
-    total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$counts" | tail -n1)
-    bad=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' "$counts" | tail -n1)
-    passed=$((passed + ${total:-0} - ${bad:-0}))
-    failed=$((failed + ${bad:-0}))
+    local status=0
+    ctest "$@" | tee "$counts" || status=$?
+    count_results "$counts"
+    if ((status != 0)); then
+        tally
+        exit "$status"
+    fi
 }
 
 if [[ $stages == *" normal "* ]]; then
@@ -62,4 +82,4 @@ if [[ $stages == *" fuzz "* ]]; then
     stage_done "fuzzing"
 fi
 
-echo "tests: $passed passed, $failed failed"
+tally
