@@ -6,14 +6,33 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
 
 #include "ConfigurationFile.h"
 #include "Encode.h"
 #include "RecordDefaults.h"
 
 namespace kivo::test {
+
+// A case's description as a test name: letters and digits, the rest as underscores.
+inline std::string CaseName(std::string_view text) {
+    std::string name;
+    for (const char c : text)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+// Names the cases of a parameterised test by what `Describe(case)` says of each.
+struct ByDescription {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& param) const {
+        return CaseName(Describe(param.param));
+    }
+};
 
 inline constexpr const char* kBanner = "Trelliwave Mk9 Version 3.10";
 inline constexpr const char* kCompiled = "Compiled on Jan  1 2024";
