@@ -241,7 +241,7 @@ TEST_F(CliTest, ImportPacksOntoTheBaseImageAndKeepsOtherSections) {
     EepromImage saved{};
     ConfigurationRecord savedRecord = StartupRecord();
     ASSERT_TRUE(ReadProfile(Path("out.Kivo9").toStdString(), saved, savedRecord).ok);
-    EXPECT_EQ(saved, expected);
+    EXPECT_PRED_FORMAT2(kivo::test::SameImage, saved, expected);
     EXPECT_TRUE(
         ReadBytes(Path("out.Kivo9")).startsWith("[Site]\r\nName=North gate\r\n[Version]\r\n"));
 }

@@ -217,7 +217,7 @@ TEST(Backup, EveryCompleteReadIsKeptAsAConfigurationFile) {
     EepromImage image{};
     ConfigurationRecord record = StartupRecord();
     ASSERT_TRUE(ReadProfile(path, image, record).ok);
-    EXPECT_EQ(image, s.sim.Image());
+    EXPECT_PRED_FORMAT2(SameImage, image, s.sim.Image());
     EXPECT_EQ(record.txtVer[0], "Trelliwave Mk9 Version 3.10");
 
     // A second read in the same moment gets a name of its own.

@@ -155,7 +155,8 @@ void ExpectFailedSaveKeepsTheFile(const SaveFolder& folder, const std::function<
     EXPECT_FALSE(save.refused);
     EXPECT_TRUE(save.error.find(path.toStdString()) != std::string::npos) << save.error;
     EXPECT_TRUE(save.error.find(reason) != std::string::npos) << save.error;
-    EXPECT_EQ(changedImage, image) << "a failed save changed the caller's image";
+    EXPECT_PRED_FORMAT2(SameImage, changedImage, image)
+        << "a failed save changed the caller's image";
 
     const Finished set = Kivo({"set", path, "txtRIC[3]=1234"});
     EXPECT_EQ(set.status, 3) << set.err.toStdString();

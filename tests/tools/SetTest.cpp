@@ -81,7 +81,7 @@ TEST_P(SetTakes, TheWindowsForm) {
         EXPECT_EQ(field->Get(after.record), e.text);
         ASSERT_TRUE(field->Set(expected, e.text));
     }
-    EXPECT_EQ(after.record, expected) << "other fields changed";
+    EXPECT_PRED_FORMAT2(SameRecord, after.record, expected) << "other fields changed";
     EXPECT_EQ(after.image[2083], 0x5A);
     EXPECT_EQ(after.image[4000], 0xA5);
     const QByteArray text = FileBytes(path);
