@@ -4,6 +4,7 @@
 #                                    AddressSanitizer and UBSan; then each fuzz target briefly)
 # KIVO_TEST_STAGES picks stages, e.g. KIVO_TEST_STAGES="normal sanitize" (default: all three).
 # KIVO_FUZZ_SECONDS sets the time of each fuzz target (default 20).
+# KIVO_TEST_JOBS sets how many tests run at once (default 8).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,6 +14,8 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
+# The tests mostly wait on the unit's time-outs, not on the processor: more of them than cores.
+test_jobs=${KIVO_TEST_JOBS:-8}
 stages=" ${KIVO_TEST_STAGES:-normal sanitize fuzz} "
 stage_start=$SECONDS
 stage_done() { echo "   ($1: $((SECONDS - stage_start)) s)"; stage_start=$SECONDS; }
@@ -55,7 +58,7 @@ echo "== build (RelWithDebInfo) =="
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 echo "== tests =="
-run_ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+run_ctest --test-dir build --output-on-failure -j "$test_jobs" --timeout 300
 stage_done "normal build and tests"
 fi
 
@@ -71,7 +74,7 @@ if [[ $stages == *" sanitize "* ]]; then
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 \
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
-        run_ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+        run_ctest --test-dir build-asan --output-on-failure -j "$test_jobs" --timeout 900
     stage_done "sanitizer build and tests"
 fi
 
