@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
@@ -43,11 +44,20 @@ BackupResult SaveReadBackup(const EepromImage& image, const std::string& version
     const QString dir = QString::fromStdString(folder);
     if (!QDir().mkpath(dir)) return {{}, folder + ": the folder cannot be made"};
     const QString stem = "Kivo9-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss-zzz");
+    // The name is claimed by creating the file exclusively: two reads ending in the same
+    // millisecond (two programs, two units) must never both pick a free name and save over it.
     QString path = dir + "/" + stem + kFileExtension;
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2;; ++n) {
+        QFile claim(path);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
+        if (!QFileInfo::exists(path))
+            return {{}, path.toStdString() + ": " + claim.errorString().toStdString()};
         path = dir + "/" + stem + "-" + QString::number(n) + kFileExtension;
-    if (auto error = SaveUnitImage(path.toStdString(), image, versionLine1, versionLine2))
+    }
+    if (auto error = SaveUnitImage(path.toStdString(), image, versionLine1, versionLine2)) {
+        QFile::remove(path);
         return {{}, *error};
+    }
     return {path.toStdString(), {}};
 }
 

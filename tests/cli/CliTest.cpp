@@ -153,6 +153,75 @@ TEST_F(CliTest, ImportRoundTripsThroughExport) {
     EXPECT_EQ(exported.out.toUtf8(), ReadBytes(kSampleJson));
 }
 
+// The image of the sample record, byte by byte as the unit keeps it, written out here from the
+// unit's address map rather than taken from a file kivo wrote: zero bytes (no base) with
+// each field at its address.
+QByteArray SampleImageByHand() {
+    QByteArray image(4096, '\0');
+    const auto put = [&](int address, const QByteArray& bytes) {
+        image.replace(address, bytes.size(), bytes);
+    };
+    const auto bytes = [](std::initializer_list<int> values) {
+        QByteArray b;
+        for (const int v : values)
+            b.append(static_cast<char>(v));
+        return b;
+    };
+    // Message records: type letter "A" (Alpha), baud letter "F" (1200), seven RIC digits,
+    // function letter ("A" to "D"), then the message; zero bytes after it. The unused slots keep
+    // RIC 0000000 and function A.
+    for (int n = 0; n < 8; ++n)
+        for (const int records : {0, 640, 1280}) // Close, Open, Toggle records of input n + 1
+            put(records + 80 * n, "AF0000000A");
+    for (int u = 0; u < 6; ++u)
+        put(2094 + 80 * u, "AF0000000A");            // UI fields
+    for (const int shortRecord : {2039, 2049, 2059}) // Comp 2 numeric, alpha; Comp 1
+        put(shortRecord, "AF0000000A");
+    put(640, "AF0123456AMain door forced");                 // input 1 Open
+    put(0, "AF0123456BMain door secured");                  // input 1 Close
+    put(720, "AF0200100DFire panel alarm");                 // input 2 Open
+    put(80, "AF0200100BFire panel normal");                 // input 2 Close
+    put(1440, "AF0300200CFreezer 2 temperature high");      // input 3 Toggle
+    put(1925, "AF0099999DSite A in service");               // in-service call
+    put(1920, bytes({5, 5, 5, 5}));                         // the ports at 9600 baud
+    put(2005, bytes({0x68, 0x01}));                         // in service every 3600 s: 360 tens
+    put(2007, bytes({5, 10, 0, 50}));                       // filters 50, 100, 0, 500 ms
+    put(2023, bytes({6, 12}));                              // Open repeats 60 s, 120 s
+    put(2075, bytes({0x01, 0x00}));                         // defaults: Alpha, 1200, function A
+    put(2077, bytes({0, 4, 0, 0, 0, 0}));                   // port 2 ESPA 444, the others Orbel
+    put(2086, bytes({192, 168, 10, 20}));                   // IP address
+    put(2090, bytes({6, 36, 6, 6}));                        // N,8,1; E,7,1; N,8,1; N,8,1
+    put(2590, bytes({0xE0, 0x07, 0, 0, 0xE8, 0x1E, 1, 0})); // R 2016, N 73448
+    put(2598, bytes({0, 2}));                               // ECTX; layout version 2
+    put(3840, bytes({0x50, 0x46, 0x4A, 0x00, 0x01, 0x2C})); // MAC address
+    return image;
+}
+
+// The Contents line of a configuration file as bytes.
+QByteArray ContentsOf(const QString& path) {
+    for (const QByteArray& line : ReadBytes(path).split('\n'))
+        if (line.startsWith("Contents=")) return QByteArray::fromHex(line.mid(9).trimmed());
+    return {};
+}
+
+TEST_F(CliTest, ImportPutsEachFieldAtItsAddress) {
+    const Outcome run = Kivo({"import", kSampleJson, "-o", Path("out.Kivo9")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QByteArray saved = ContentsOf(Path("out.Kivo9"));
+    const QByteArray expected = SampleImageByHand();
+    ASSERT_EQ(saved.size(), expected.size());
+    std::string differences;
+    int count = 0;
+    for (qsizetype a = 0; a < saved.size(); ++a)
+        if (saved[a] != expected[a] && ++count <= 20)
+            differences += QStringLiteral("  at %1: %2, expected %3\n")
+                               .arg(a)
+                               .arg(static_cast<std::uint8_t>(saved[a]), 2, 16, QChar('0'))
+                               .arg(static_cast<std::uint8_t>(expected[a]), 2, 16, QChar('0'))
+                               .toStdString();
+    EXPECT_EQ(count, 0) << "bytes not where the unit keeps them (the first 20):\n" << differences;
+}
+
 TEST_F(CliTest, ImportPacksOntoTheBaseImageAndKeepsOtherSections) {
     // A base whose spare bytes hold a pattern, as a unit's EEPROM might.
     EepromImage baseImage{};
@@ -172,7 +241,7 @@ TEST_F(CliTest, ImportPacksOntoTheBaseImageAndKeepsOtherSections) {
     EepromImage saved{};
     ConfigurationRecord savedRecord = StartupRecord();
     ASSERT_TRUE(ReadProfile(Path("out.Kivo9").toStdString(), saved, savedRecord).ok);
-    EXPECT_EQ(saved, expected);
+    EXPECT_PRED_FORMAT2(kivo::test::SameImage, saved, expected);
     EXPECT_TRUE(
         ReadBytes(Path("out.Kivo9")).startsWith("[Site]\r\nName=North gate\r\n[Version]\r\n"));
 }

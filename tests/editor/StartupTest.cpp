@@ -112,6 +112,14 @@ QStringList Items(const QComboBox* list) {
     return items;
 }
 
+// As plain strings, so a failure prints the texts.
+std::vector<std::string> ItemTexts(const QComboBox* list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list->count(); ++i)
+        items.push_back(list->itemText(i).toStdString());
+    return items;
+}
+
 std::vector<int> Codes(const QComboBox* list) {
     std::vector<int> codes;
     for (int i = 0; i < list->count(); ++i)
@@ -119,12 +127,11 @@ std::vector<int> Codes(const QComboBox* list) {
     return codes;
 }
 
-void ExpectListIs(const QComboBox* list, std::span<const ListItem> items) {
-    ASSERT_EQ(list->count(), static_cast<int>(items.size())) << list->objectName().toStdString();
-    for (int i = 0; i < list->count(); ++i) {
-        EXPECT_EQ(list->itemText(i).toStdString(), items[static_cast<std::size_t>(i)].text);
-        EXPECT_EQ(list->itemData(i).toInt(), items[static_cast<std::size_t>(i)].code);
-    }
+// The PC's format list and the four ports'.
+std::vector<QComboBox*> FormatLists(const FormControls& c) {
+    std::vector<QComboBox*> lists{c.lstPCFormat};
+    lists.insert(lists.end(), std::begin(c.lstPortFormat), std::end(c.lstPortFormat));
+    return lists;
 }
 
 // The tab page of SSTab1 that holds `widget`.
@@ -252,11 +259,28 @@ TEST_F(StartupTest, ListsHoldTheirItemsAndCodes) {
     EXPECT_EQ(Items(f.lstBaudPC), rates);
     for (QComboBox* list : f.lstBaudKivo9)
         EXPECT_EQ(Items(list), rates);
-    ExpectListIs(f.lstPCFormat, kFormatItems);
-    for (QComboBox* list : f.lstPortFormat)
-        ExpectListIs(list, kFormatItems);
-    for (QComboBox* list : f.lstPortProtocol)
-        ExpectListIs(list, kProtocolItems);
+    // Written out here, not taken from the tables the window is built from, so a changed item
+    // shows. A format's code: 2 * (data bits - 5), + 8 for two stop bits, + 32 even, + 48 odd.
+    const std::vector<std::string> formats = {"N,5,1", "N,5,2", "E,5,1", "E,5,2", "O,5,1", "O,5,2",
+                                              "N,6,1", "N,6,2", "E,6,1", "E,6,2", "O,6,1", "O,6,2",
+                                              "N,7,1", "N,7,2", "E,7,1", "E,7,2", "O,7,1", "O,7,2",
+                                              "N,8,1", "N,8,2", "E,8,1", "E,8,2", "O,8,1", "O,8,2"};
+    const std::vector<int> formatCodes = {0, 8,  32, 40, 48, 56, 2, 10, 34, 42, 50, 58,
+                                          4, 12, 36, 44, 52, 60, 6, 14, 38, 46, 54, 62};
+    for (QComboBox* list : FormatLists(f)) {
+        EXPECT_EQ(ItemTexts(list), formats) << list->objectName().toStdString();
+        EXPECT_EQ(Codes(list), formatCodes) << list->objectName().toStdString();
+    }
+    const std::vector<std::string> protocols = {
+        "Orbel",       "Comp1",       "Comp2",       "TAP",         "ESPA 444",
+        "ESPA 444(A)", "Comms Test",  "Tele Alarm",  "TAP 2",       "UI Module A",
+        "UI Module B", "UI Module C", "UI Module D", "UI Module E", "UI Module F"};
+    const std::vector<int> protocolCodes = {0,  1,   2,   3,   4,   6,   5,  64,
+                                            65, 128, 129, 130, 131, 132, 133};
+    for (QComboBox* list : f.lstPortProtocol) {
+        EXPECT_EQ(ItemTexts(list), protocols) << list->objectName().toStdString();
+        EXPECT_EQ(Codes(list), protocolCodes) << list->objectName().toStdString();
+    }
     for (std::size_t k = 0; k < kSlots; ++k) {
         EXPECT_EQ(Codes(f.lstBaud[k]), (std::vector<int>{78, 70, 86}));
         EXPECT_EQ(Items(f.lstBaud[k]), (QStringList{"512", "1200", "2400"}));

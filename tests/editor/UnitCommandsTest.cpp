@@ -23,6 +23,33 @@
 namespace kivo::editor::test {
 namespace {
 
+// A serial trace read back: the bytes sent and received, each direction as one string of
+// hexadecimal pairs ("13 2B 00"), and the other lines (open, close, time-outs) without their time.
+struct Traced {
+    QString sent;
+    QString received;
+    QStringList events;
+};
+
+Traced ReadTrace(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
+    Traced traced;
+    auto add = [](QString& to, const QString& bytes) { to += (to.isEmpty() ? "" : " ") + bytes; };
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith('#')) continue;
+        const QString rest = line.section(' ', 1, -1, QString::SectionSkipEmpty);
+        if (rest.startsWith("> "))
+            add(traced.sent, rest.mid(2));
+        else if (rest.startsWith("< ") && !rest.startsWith("< TIMEOUT"))
+            add(traced.received, rest.mid(2));
+        else
+            traced.events << rest;
+    }
+    return traced;
+}
+
 constexpr int kCommandTimeoutMs = 60000;
 
 class UnitCommandsTest : public EditorTest {
@@ -286,6 +313,21 @@ TEST_F(UnitCommandsTest, EngineeringCommandsMacWriteAndTransmitterModeWithATrace
     QFile file(trace);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_GT(file.size(), 0);
+    const Traced traced = ReadTrace(trace);
+    EXPECT_TRUE(traced.events.contains(
+        QString::fromStdString("OPEN " + unit->DevicePath() + " 9600,N,8,1")))
+        << traced.events.join('\n').toStdString();
+    // The presence poll and its reply.
+    EXPECT_TRUE(traced.sent.contains("14")) << traced.sent.toStdString();
+    EXPECT_TRUE(traced.received.contains("11")) << traced.received.toStdString();
+    // The MAC block: attention, "+", block 240 as 00 0F, then each byte as its low and high
+    // nibble: 50 46 4A 33 44 55; the unit acknowledges it.
+    EXPECT_TRUE(traced.sent.contains("13 2B 00 0F 00 05 06 04 0A 04 03 03 04 04 05 05"))
+        << traced.sent.toStdString();
+    EXPECT_TRUE(traced.received.contains("06")) << traced.received.toStdString();
+    // Transmitter modes 3 and 0: attention, then the mode's digit.
+    EXPECT_TRUE(traced.sent.contains("13 33")) << traced.sent.toStdString();
+    EXPECT_TRUE(traced.sent.contains("13 30")) << traced.sent.toStdString();
 }
 
 TEST_F(UnitCommandsTest, TheStatusLineTellsTheCurrentStory) {

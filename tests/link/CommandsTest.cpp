@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <barrier>
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "ConfigurationFile.h"
 #include "LinkOnSim.h"
@@ -214,13 +217,58 @@ TEST(Backup, EveryCompleteReadIsKeptAsAConfigurationFile) {
     EepromImage image{};
     ConfigurationRecord record = StartupRecord();
     ASSERT_TRUE(ReadProfile(path, image, record).ok);
-    EXPECT_EQ(image, s.sim.Image());
+    EXPECT_PRED_FORMAT2(SameImage, image, s.sim.Image());
     EXPECT_EQ(record.txtVer[0], "Trelliwave Mk9 Version 3.10");
 
     // A second read in the same moment gets a name of its own.
     ASSERT_TRUE(s.link.cmdGet_Click());
     ASSERT_EQ(s.reporter.backups.size(), 2u);
     EXPECT_NE(s.reporter.backups[1], path);
+}
+
+// Saves `count` backups, each of its own image, into `folder` all at once; expects a file for
+// each holding its own image. Whether two of them met in one millisecond.
+bool SaveBackupsAtOnce(const std::string& folder, int count) {
+    std::vector<BackupResult> results(static_cast<std::size_t>(count));
+    std::barrier start(count);
+    std::vector<std::thread> savers;
+    for (int n = 0; n < count; ++n)
+        savers.emplace_back([&, n] {
+            EepromImage image{};
+            image[0] = static_cast<std::uint8_t>(n);
+            start.arrive_and_wait();
+            results[static_cast<std::size_t>(n)] =
+                SaveReadBackup(image, "unit " + std::to_string(n), "", folder);
+        });
+    for (auto& saver : savers)
+        saver.join();
+
+    std::set<QString> stems;
+    for (int n = 0; n < count; ++n) {
+        const BackupResult& result = results[static_cast<std::size_t>(n)];
+        EXPECT_EQ(result.error, "") << "save " << n;
+        EepromImage image{};
+        ConfigurationRecord record = StartupRecord();
+        EXPECT_TRUE(ReadProfile(result.path, image, record).ok) << result.path;
+        EXPECT_EQ(image[0], n) << result.path << " holds another save's image";
+        EXPECT_EQ(record.txtVer[0], "unit " + std::to_string(n)) << result.path;
+        // Kivo9-yyyyMMdd-HHmmss-zzz: the millisecond of the save
+        stems.insert(QFileInfo(QString::fromStdString(result.path)).fileName().left(25));
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files).size(), count)
+        << "backups saved in the same millisecond overwrote each other";
+    return stems.size() < static_cast<std::size_t>(count);
+}
+
+// Reads of several units (or programs) ending in the same millisecond: each backup keeps a file
+// of its own, none overwrites another.
+TEST(Backup, SavesInTheSameMillisecondEachKeepAFile) {
+    bool met = false;
+    for (int round = 0; round < 20 && !met && !HasFailure(); ++round) {
+        QTemporaryDir dir;
+        met = SaveBackupsAtOnce(dir.path().toStdString(), 16);
+    }
+    EXPECT_TRUE(met) << "no two saves met in one millisecond";
 }
 
 TEST(Backup, AFolderThatCannotBeMadeIsReported) {

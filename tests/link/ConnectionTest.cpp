@@ -2,6 +2,7 @@
 // connection watch.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "LinkOnSim.h"
@@ -165,8 +166,11 @@ TEST(ConnectionWatch, SkipsItsTickWhileACommandHoldsThePort) {
     ASSERT_TRUE(link.IsConnected());
     unit.ClearEvents();
     std::thread read([&] { EXPECT_TRUE(link.cmdGet_Click()); });
-    while (unit.Events().empty())
-        std::this_thread::yield(); // the read is under way
+    // The read is under way once the unit has seen a command (within seconds, or never).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (unit.Events().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_FALSE(unit.Events().empty()) << "the read never reached the unit";
     link.tmrConnect_Timer();
     read.join();
     for (const auto& e : unit.Events())

@@ -18,11 +18,15 @@ struct CheckCase {
 const char* const kRicRule = " may not be a valid RIC. Valid RICs are in the range 0-2097151, and "
                              "exclude the ranges 2007664-2007671 and 2045056-2045063.";
 
-TEST(Check, FindsWhatTheWindowWouldRefuse) {
+std::string Describe(const CheckCase& c) {
+    return c.name;
+}
+
+std::vector<CheckCase> CheckCases() {
     const auto ric = [](int slot, const char* text) {
         return [=](ConfigurationRecord& r) { r.txtRIC[static_cast<std::size_t>(slot)] = text; };
     };
-    const CheckCase cases[] = {
+    return std::vector<CheckCase>{
         {"RIC of the idle codeword",
          ric(SlotOpen(2), "2007664"),
          {},
@@ -65,24 +69,29 @@ TEST(Check, FindsWhatTheWindowWouldRefuse) {
           "Comp 2 numeric range first (txtComp2[0]): Incorrect ranges for Comp2 "
           "Alpha/Numeric (numeric 10 to 1"}},
     };
-    for (const CheckCase& c : cases) {
-        QTemporaryDir dir;
-        EepromImage image = StartupImage(c.edit);
-        if (c.poke) c.poke(image);
-        const QString path = SaveImage(dir, "x.Kivo9", image);
-        const QByteArray before = FileBytes(path);
-
-        const Finished check = Kivo({"check", path});
-        EXPECT_EQ(check.status, 2) << c.name;
-        const QStringList lines = check.out.split('\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), c.lines.size()) << c.name << "\n" << check.out.toStdString();
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            EXPECT_TRUE(lines[i].startsWith(c.lines[i])) << c.name << "\n"
-                                                         << lines[i].toStdString();
-        EXPECT_TRUE(check.err.contains(QStringLiteral("%1 problem").arg(lines.size()))) << c.name;
-        EXPECT_EQ(FileBytes(path), before) << c.name << ": check changed the file";
-    }
 }
+
+class CheckFinds : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckFinds, WhatTheWindowWouldRefuse) {
+    const CheckCase& c = GetParam();
+    QTemporaryDir dir;
+    EepromImage image = StartupImage(c.edit);
+    if (c.poke) c.poke(image);
+    const QString path = SaveImage(dir, "x.Kivo9", image);
+    const QByteArray before = FileBytes(path);
+
+    const Finished check = Kivo({"check", path});
+    EXPECT_EQ(check.status, 2);
+    const QStringList lines = check.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), c.lines.size()) << check.out.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].startsWith(c.lines[i])) << lines[i].toStdString();
+    EXPECT_TRUE(check.err.contains(QStringLiteral("%1 problem").arg(lines.size())));
+    EXPECT_EQ(FileBytes(path), before) << "check changed the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckFinds, ::testing::ValuesIn(CheckCases()), ByDescription());
 
 TEST(Check, ACleanFileAndTheOtherStatuses) {
     QTemporaryDir dir;

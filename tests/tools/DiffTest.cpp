@@ -20,7 +20,20 @@ struct DiffCase {
     QStringList lines;
 };
 
-TEST(Diff, NamesEachDifference) {
+std::string Describe(const DiffCase& c) {
+    return c.name;
+}
+
+// "Caption: a → b" as the other way round prints it: "Caption: b → a".
+QString Swapped(const QString& line) {
+    const qsizetype arrow = line.indexOf(QStringLiteral(" → "));
+    const qsizetype colon = line.lastIndexOf(QStringLiteral(": "), arrow);
+    if (arrow < 0 || colon < 0) return line;
+    return line.left(colon + 2) + line.mid(arrow + 3) + QStringLiteral(" → ") +
+           line.mid(colon + 2, arrow - colon - 2);
+}
+
+std::vector<DiffCase> DiffCases() {
     const auto ric = [](const char* text) {
         return [text](ConfigurationRecord& r) { r.txtRIC[SlotOpen(2)] = text; };
     };
@@ -34,7 +47,7 @@ TEST(Diff, NamesEachDifference) {
     const Edit noOptions = [](ConfigurationRecord& r) {
         r.chkPocsInv = r.chkMsgSuppress = r.chkCommsMonitor = 0;
     };
-    const DiffCase cases[] = {
+    return std::vector<DiffCase>{
         {"RIC",
          ric("0001234"),
          ric("0001240"),
@@ -100,22 +113,31 @@ TEST(Diff, NamesEachDifference) {
          kBanner,
          {"Input 3 Open RIC: 0000001 → 0000002", "Spare bytes 3846: 00 → 07"}},
     };
-    for (const DiffCase& c : cases) {
-        QTemporaryDir dir;
-        const QString a = SaveImage(dir, "a.Kivo9", StartupImage(c.a));
-        EepromImage imageB = StartupImage(c.b);
-        if (c.pokeB) c.pokeB(imageB);
-        const QString b = SaveImage(dir, "b.Kivo9", imageB, c.bannerB);
-
-        const Finished diff = Kivo({"diff", a, b});
-        EXPECT_EQ(diff.status, 1) << c.name << "\n" << diff.err.toStdString();
-        EXPECT_EQ(diff.out.toStdString(), (c.lines.join('\n') + '\n').toStdString()) << c.name;
-        // The other way round, the values swap.
-        const Finished back = Kivo({"diff", b, a});
-        EXPECT_EQ(back.status, 1) << c.name;
-        EXPECT_EQ(back.out.count(QStringLiteral(" → ")), c.lines.size()) << c.name;
-    }
 }
+
+class DiffPrints : public ::testing::TestWithParam<DiffCase> {};
+
+TEST_P(DiffPrints, EachDifferenceBothWays) {
+    const DiffCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString a = SaveImage(dir, "a.Kivo9", StartupImage(c.a));
+    EepromImage imageB = StartupImage(c.b);
+    if (c.pokeB) c.pokeB(imageB);
+    const QString b = SaveImage(dir, "b.Kivo9", imageB, c.bannerB);
+
+    const Finished diff = Kivo({"diff", a, b});
+    EXPECT_EQ(diff.status, 1) << diff.err.toStdString();
+    EXPECT_EQ(diff.out.toStdString(), (c.lines.join('\n') + '\n').toStdString());
+    // The other way round, the values swap.
+    QStringList swapped;
+    for (const QString& line : c.lines)
+        swapped << Swapped(line);
+    const Finished back = Kivo({"diff", b, a});
+    EXPECT_EQ(back.status, 1);
+    EXPECT_EQ(back.out.toStdString(), (swapped.join('\n') + '\n').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DiffPrints, ::testing::ValuesIn(DiffCases()), ByDescription());
 
 TEST(Diff, LongRunsGiveTheirAddressesOnly) {
     QTemporaryDir dir;

@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,7 +120,7 @@ class SmallDisk {
         ASSERT_TRUE(!more.open(QIODevice::WriteOnly) || more.write(chunk) < chunk.size() ||
                     !more.flush());
     }
-    QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files); }
+    QString Path() const { return dir_.path(); }
 
   private:
     QTemporaryDir dir_;
@@ -128,40 +129,87 @@ class SmallDisk {
     std::string why_;
 };
 
+// A folder the failing saves go into.
+struct SaveFolder {
+    QString dir;
+    QString FilePath(const char* name) const { return dir + "/" + name; }
+    QStringList Files() const { return QDir(dir).entryList(QDir::Files); }
+};
+
 // A saved file in the folder; then `spoil` makes saving impossible; then a save must fail with a
 // reason, from the library and from kivo set alike, and leave the file as it was.
-void ExpectFailedSaveKeepsTheFile(SmallDisk& disk, const std::function<void()>& spoil,
+void ExpectFailedSaveKeepsTheFile(const SaveFolder& folder, const std::function<void()>& spoil,
                                   const char* reason) {
-    const QString path = disk.FilePath("unit.Kivo9");
+    const QString path = folder.FilePath("unit.Kivo9");
     ConfigurationRecord record = Variant(0);
     EepromImage image{};
     ASSERT_TRUE(WriteProfile(path.toStdString(), record, image).ok);
     const QByteArray before = FileBytes(path);
     spoil();
-    const QStringList files = disk.Files();
+    const QStringList files = folder.Files();
 
     ConfigurationRecord changed = Variant(1);
     EepromImage changedImage = image;
     const FileResult save = WriteProfile(path.toStdString(), changed, changedImage);
-    EXPECT_FALSE(save.ok);
+    EXPECT_FALSE(save.ok) << "a save that could not be written reported success";
     EXPECT_FALSE(save.refused);
     EXPECT_TRUE(save.error.find(path.toStdString()) != std::string::npos) << save.error;
     EXPECT_TRUE(save.error.find(reason) != std::string::npos) << save.error;
-    EXPECT_EQ(changedImage, image) << "a failed save changed the caller's image";
+    EXPECT_PRED_FORMAT2(SameImage, changedImage, image)
+        << "a failed save changed the caller's image";
 
     const Finished set = Kivo({"set", path, "txtRIC[3]=1234"});
     EXPECT_EQ(set.status, 3) << set.err.toStdString();
     EXPECT_TRUE(set.err.contains(reason)) << set.err.toStdString();
 
-    EXPECT_EQ(FileBytes(path), before);
-    EXPECT_EQ(disk.Files(), files) << "a failed save left a file behind";
+    EXPECT_EQ(FileBytes(path), before) << "a failed save replaced the file";
+    EXPECT_EQ(folder.Files(), files) << "a failed save left a file behind";
+}
+
+SaveFolder On(const SmallDisk& disk) {
+    return {disk.Path()};
+}
+
+// A file-size limit (RLIMIT_FSIZE) for this process and the programs it starts, with SIGXFSZ
+// ignored, so a write past the limit fails with EFBIG as a write to a full disk fails with
+// ENOSPC; any user may set it. Both are put back when the object goes.
+class FileSizeLimit {
+  public:
+    FileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    void Set(rlim_t bytes) {
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0) << std::strerror(errno);
+    }
+
+  private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = SIG_DFL;
+};
+
+// The bytes of a configuration file pass through a buffer before the disk, so the failing write
+// is the one that empties it just before the new file takes the old one's name.
+TEST(FileTooLarge, SaveFailsWithAReasonAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    FileSizeLimit limit;
+    ExpectFailedSaveKeepsTheFile(
+        {dir.path()}, [&] { limit.Set(4096); }, std::strerror(EFBIG));
 }
 
 TEST(FullDisk, SaveFailsWithAReasonAndKeepsTheOldFile) {
     SmallDisk disk("size=64k,mode=0700");
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
     ExpectFailedSaveKeepsTheFile(
-        disk, [&] { disk.Fill(); }, "No space left on device");
+        On(disk), [&] { disk.Fill(); }, "No space left on device");
 }
 
 TEST(ReadOnlyFolder, SaveFailsWithAReasonAndKeepsTheOldFile) {
@@ -186,7 +234,8 @@ TEST(ReadOnlyFolder, SaveFailsWithAReasonAndKeepsTheOldFile) {
     SmallDisk disk("size=256k,mode=0755");
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
     ExpectFailedSaveKeepsTheFile(
-        disk, [&] { ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(errno); }, "not writable");
+        On(disk), [&] { ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(errno); },
+        "not writable");
 }
 
 } // namespace

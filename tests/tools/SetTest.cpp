@@ -27,9 +27,13 @@ struct SetCase {
     std::vector<Expected> expected;
 };
 
-TEST(Set, TakesTheWindowsForm) {
-    const std::string msg69(69, 'm');
-    const SetCase cases[] = {
+std::string Describe(const SetCase& c) {
+    return c.assignments.join(' ').toStdString();
+}
+
+std::vector<SetCase> TakenCases() {
+    static const std::string msg69(69, 'm'); // outlives the cases that point into it
+    return std::vector<SetCase>{
         {{"txtRIC[3]=1234"}, {{"txtRIC[3]", "0001234"}}},
         {{"txtRIC[34]=2097151"}, {{"txtRIC[34]", "2097151"}}},
         {{"lstBaud[28]=2400"}, {{"lstBaud[28]", "2"}}},
@@ -57,38 +61,47 @@ TEST(Set, TakesTheWindowsForm) {
         {{QString::fromStdString("txtMsg[30]=" + msg69)}, {{"txtMsg[30]", msg69.c_str()}}},
         {{"txtRIC[3]=1", "txtRIC[3]=2"}, {{"txtRIC[3]", "0000002"}}},
     };
-    for (const SetCase& c : cases) {
-        const std::string name = c.assignments.join(' ').toStdString();
-        QTemporaryDir dir;
-        const QString path = Original(dir);
-        const Opened before = Open(path);
-
-        const Finished set = Kivo(QStringList{"set", path} + c.assignments);
-        ASSERT_EQ(set.status, 0) << name << "\n" << set.err.toStdString();
-        const Opened after = Open(path);
-        ConfigurationRecord expected = before.record;
-        for (const Expected& e : c.expected) {
-            const FieldInfo* field = FindField(e.field);
-            ASSERT_NE(field, nullptr) << e.field;
-            EXPECT_EQ(field->Get(after.record), e.text) << name;
-            ASSERT_TRUE(field->Set(expected, e.text));
-        }
-        EXPECT_EQ(after.record, expected) << name << ": other fields changed";
-        EXPECT_EQ(after.image[2083], 0x5A) << name;
-        EXPECT_EQ(after.image[4000], 0xA5) << name;
-        const QByteArray text = FileBytes(path);
-        EXPECT_TRUE(text.startsWith("[Site]\r\nName=North gate\r\n[Version]")) << name;
-    }
 }
+
+class SetTakes : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(SetTakes, TheWindowsForm) {
+    const SetCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = Original(dir);
+    const Opened before = Open(path);
+
+    const Finished set = Kivo(QStringList{"set", path} + c.assignments);
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    const Opened after = Open(path);
+    ConfigurationRecord expected = before.record;
+    for (const Expected& e : c.expected) {
+        const FieldInfo* field = FindField(e.field);
+        ASSERT_NE(field, nullptr) << e.field;
+        EXPECT_EQ(field->Get(after.record), e.text);
+        ASSERT_TRUE(field->Set(expected, e.text));
+    }
+    EXPECT_PRED_FORMAT2(SameRecord, after.record, expected) << "other fields changed";
+    EXPECT_EQ(after.image[2083], 0x5A);
+    EXPECT_EQ(after.image[4000], 0xA5);
+    const QByteArray text = FileBytes(path);
+    EXPECT_TRUE(text.startsWith("[Site]\r\nName=North gate\r\n[Version]"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetTakes, ::testing::ValuesIn(TakenCases()), ByDescription());
 
 struct RefusedCase {
     QStringList assignments;
     const char* told; // part of what is said on stderr
 };
 
-TEST(Set, RefusesAndSavesNothing) {
+std::string Describe(const RefusedCase& c) {
+    return c.assignments.join(' ').toStdString();
+}
+
+std::vector<RefusedCase> RefusedCases() {
     const std::string msg70(70, 'm');
-    const RefusedCase cases[] = {
+    return std::vector<RefusedCase>{
         {{"txtPreTxHopCnt=0300"}, "0300 is not a valid value. (Should be 0 - 255)"},
         {{"txtRepTimeClose[3]=2551"}, "2551 is not a valid value. (Should be 0 - 2550)"},
         {{"txtInServiceTime=655351"}, "655351 is not a valid value. (Should be 0 - 655350)"},
@@ -115,19 +128,23 @@ TEST(Set, RefusesAndSavesNothing) {
         {{"txtRIC[35]=1"}, "no such field"},
         {{"txtRIC[3]=1234", "txtIP[0]=300"}, "300 is not a valid component"},
     };
-    for (const RefusedCase& c : cases) {
-        const std::string name = c.assignments.join(' ').toStdString();
-        QTemporaryDir dir;
-        const QString path = Original(dir);
-        const QByteArray before = FileBytes(path);
-        const Finished set = Kivo(QStringList{"set", path} + c.assignments);
-        EXPECT_EQ(set.status, 2) << name;
-        EXPECT_TRUE(set.err.contains(QString::fromUtf8(c.told))) << name << "\n"
-                                                                 << set.err.toStdString();
-        EXPECT_TRUE(set.err.contains("not changed")) << name;
-        EXPECT_EQ(FileBytes(path), before) << name << ": the file changed";
-    }
 }
+
+class SetRefuses : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(SetRefuses, AndSavesNothing) {
+    const RefusedCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = Original(dir);
+    const QByteArray before = FileBytes(path);
+    const Finished set = Kivo(QStringList{"set", path} + c.assignments);
+    EXPECT_EQ(set.status, 2);
+    EXPECT_TRUE(set.err.contains(QString::fromUtf8(c.told))) << set.err.toStdString();
+    EXPECT_TRUE(set.err.contains("not changed"));
+    EXPECT_EQ(FileBytes(path), before) << "the file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetRefuses, ::testing::ValuesIn(RefusedCases()), ByDescription());
 
 TEST(Set, CommandLineAndFileTrouble) {
     QTemporaryDir dir;
