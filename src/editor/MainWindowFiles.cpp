@@ -37,63 +37,74 @@ void MainWindow::showDecodeProblems(const DecodeResult& decode) {
 
 void MainWindow::MenuFileNew_Click() {
     TrapEvent(kModuleMain, "MenuFileNew_Click", [&] {
+        if (!mayDropEdits()) return;
         TrapProc(kModuleMain, "ClearForm", [&] {
             ConfigurationRecord r = record();
             ClearForm(r);
             setRecord(r);
             c_.txtFileName->clear();
         });
+        markUnedited();
     });
 }
 
 void MainWindow::MenuFileOpen_Click() {
     TrapEvent(kModuleMain, "MenuFileOpen_Click", [&] {
+        if (!mayDropEdits()) return;
         const QString path = chooseFile(FileDialogKind::Open, "Open Configuration File");
         if (path.isEmpty()) return;
-        // Read into copies: a refused file changes nothing at all.
-        EepromImage image = image_;
-        ConfigurationRecord r = record();
-        const FileResult result = ReadProfile(path.toStdString(), image, r);
-        if (!result.ok) {
-            say(QString::fromStdString(result.error), MessageIcon::Exclamation);
-            return;
-        }
-        std::string file, folder;
-        BreakDown(path.toStdString(), file, folder);
-        CurrentFile_ = QString::fromStdString(file);
-        CurrentPath_ = QString::fromStdString(folder);
-        c_.txtFileName->setText(CurrentFile_);
-        image_ = image;
-        setRecord(r);
-        showDecodeProblems(result.decode);
-        statusBar()->showMessage("Opened " + path);
-        ImageLoaded_ = true;
-        QMetaObject::invokeMethod(worker_, [w = worker_] { w->setImageLoaded(); });
-        if (IsConnected_) c_.cmdPut->setEnabled(true);
+        openFile(path);
     });
+}
+
+bool MainWindow::openFile(const QString& path) {
+    // Read into copies: a refused file changes nothing at all.
+    EepromImage image = image_;
+    ConfigurationRecord r = record();
+    const FileResult result = ReadProfile(path.toStdString(), image, r);
+    if (!result.ok) {
+        say(QString::fromStdString(result.error), MessageIcon::Exclamation);
+        return false;
+    }
+    std::string file, folder;
+    BreakDown(path.toStdString(), file, folder);
+    CurrentFile_ = QString::fromStdString(file);
+    CurrentPath_ = QString::fromStdString(folder);
+    c_.txtFileName->setText(CurrentFile_);
+    image_ = image;
+    setRecord(r);
+    markUnedited();
+    showDecodeProblems(result.decode);
+    statusBar()->showMessage("Opened " + path);
+    ImageLoaded_ = true;
+    QMetaObject::invokeMethod(worker_, [w = worker_] { w->setImageLoaded(); });
+    if (IsConnected_) c_.cmdPut->setEnabled(true);
+    return true;
 }
 
 void MainWindow::MenuFileSave_Click() {
-    TrapEvent(kModuleMain, "MenuFileSave_Click", [&] {
-        if (c_.txtFileName->text().isEmpty()) {
-            MenuFileSaveAs_Click();
-            return;
-        }
-        WriteProfile(CurrentPath_ + CurrentFile_);
-    });
+    TrapEvent(kModuleMain, "MenuFileSave_Click", [&] { saveToCurrentFile(); });
 }
 
 void MainWindow::MenuFileSaveAs_Click() {
-    TrapEvent(kModuleMain, "MenuFileSaveAs_Click", [&] {
-        const QString path = chooseFile(FileDialogKind::Save, "Save Configuration File");
-        if (path.isEmpty()) return;
-        if (!WriteProfile(path)) return;
-        std::string file, folder;
-        BreakDown(path.toStdString(), file, folder);
-        CurrentFile_ = QString::fromStdString(file);
-        CurrentPath_ = QString::fromStdString(folder);
-        c_.txtFileName->setText(CurrentFile_);
-    });
+    TrapEvent(kModuleMain, "MenuFileSaveAs_Click", [&] { saveAs(); });
+}
+
+bool MainWindow::saveToCurrentFile() {
+    if (c_.txtFileName->text().isEmpty()) return saveAs();
+    return WriteProfile(CurrentPath_ + CurrentFile_);
+}
+
+bool MainWindow::saveAs() {
+    const QString path = chooseFile(FileDialogKind::Save, "Save Configuration File");
+    if (path.isEmpty()) return false;
+    if (!WriteProfile(path)) return false;
+    std::string file, folder;
+    BreakDown(path.toStdString(), file, folder);
+    CurrentFile_ = QString::fromStdString(file);
+    CurrentPath_ = QString::fromStdString(folder);
+    c_.txtFileName->setText(CurrentFile_);
+    return true;
 }
 
 void MainWindow::MenuFileExit_Click() {
@@ -114,6 +125,7 @@ bool MainWindow::WriteProfile(const QString& fullPath) {
         // The window shows what was saved, as read back from the image.
         image_ = image;
         setRecord(r);
+        markUnedited();
         showDecodeProblems(result.decode);
         statusBar()->showMessage("Saved " + fullPath);
         saved = true;

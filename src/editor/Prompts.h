@@ -33,6 +33,13 @@ struct FileDialogRequest {
 // The chosen full path, or an empty text when the user cancelled.
 using FileDialogFn = std::function<QString(const FileDialogRequest&)>;
 
+// The question before unsaved edits would be dropped: "Save changes to NAME?".
+enum class SaveAnswer { Save, Discard, Cancel };
+using AskSaveFn = std::function<SaveAnswer(const QString& name)>;
+
+// A message box with Save, Discard and Cancel; closing it is Cancel.
+SaveAnswer AskSaveChanges(QWidget* parent, const QString& name);
+
 // The platform's open or save dialog: the file must exist to be opened, an existing file is
 // only replaced after the user agreed, and a name typed without extension is kept as typed.
 QString RunFileDialog(QWidget* parent, const FileDialogRequest& request);
