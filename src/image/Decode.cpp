@@ -54,7 +54,11 @@ class Decoder {
                 Problem(row.field, row.index, a, 4, "the stored value is above 2147483647");
             break;
         case E::RateCode:
-            Listed(row, Byte(a) - 2, "rate code " + std::to_string(Byte(a)) + " is not 2 to 9");
+            // Code 1 is the list with no rate chosen, which is stored back as it was.
+            if (Byte(a) == kNoRateCode)
+                IntOf(record_, row.field, row.index) = -1;
+            else
+                Listed(row, Byte(a) - 2, "rate code " + std::to_string(Byte(a)) + " is not 2 to 9");
             break;
         case E::ProtocolCode:
             Coded(row, kProtocolItems, "protocol");
@@ -170,10 +174,14 @@ class Decoder {
             Problem(F::txtRIC, k, r + kRicOffset, kRicLength,
                     "the RIC bytes are not seven decimal digits");
 
+        // The byte just below "A" is a function list with nothing chosen, kept as it is.
         const int function = GetFunc(image_, r + kFunctionOffset);
-        SetPosition(F::lstFunc, k, r + kFunctionOffset, function,
-                    "function byte " + ByteText(Byte(r + kFunctionOffset)) + " is not \"A\" to " +
-                        (FuncItemCount(k) == 5 ? "\"E\"" : "\"D\""));
+        if (function == -1)
+            record_.lstFunc[static_cast<std::size_t>(k)] = -1;
+        else
+            SetPosition(F::lstFunc, k, r + kFunctionOffset, function,
+                        "function byte " + ByteText(Byte(r + kFunctionOffset)) +
+                            " is not \"A\" to " + (FuncItemCount(k) == 5 ? "\"E\"" : "\"D\""));
 
         if (withMessage)
             record_.txtMsg[static_cast<std::size_t>(k)] =
