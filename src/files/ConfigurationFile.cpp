@@ -77,8 +77,12 @@ FileResult ReadProfile(const std::string& path, EepromImage& image, Configuratio
         if (!contents)
             return refuse(std::string("has no ") + kKeyContents + " in its " + kSectionEeprom +
                           " section");
+        // The profile reader fetches 8192 characters of a value: digits after the image's
+        // are never read.
         EepromImage loaded{};
-        if (const auto why = ParseContents(*contents, loaded)) return refuse(*why);
+        const std::string_view imageDigits =
+            std::string_view(*contents).substr(0, kProfileValueMax);
+        if (const auto why = ParseContents(imageDigits, loaded)) return refuse(*why);
 
         ConfigurationRecord decoded = record;
         decoded.txtVer[0] = ProfileItem(file.bytes, kSectionGeneral, kKeyVersionLine1, "");

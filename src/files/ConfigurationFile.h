@@ -40,8 +40,9 @@ struct FileResult {
 };
 
 // Loads txtVer[0], txtVer[1] and the image from the file and decodes the image into the record.
-// A file whose Contents is not exactly 8192 hexadecimal digits (or that cannot be read, or has no
-// EEprom section) is refused whole: image and record stay as they were.
+// Contents is read as the profile reader fetches it, its first 8192 characters; a file whose
+// Contents does not begin with 8192 hexadecimal digits (or that cannot be read, or has no EEprom
+// section) is refused whole: image and record stay as they were.
 FileResult ReadProfile(const std::string& path, EepromImage& image, ConfigurationRecord& record);
 
 // Packs the record onto the image and saves it over the file, keeping the file's other sections
