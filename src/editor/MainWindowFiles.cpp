@@ -128,6 +128,10 @@ bool MainWindow::WriteProfile(const QString& fullPath) {
         markUnedited();
         showDecodeProblems(result.decode);
         statusBar()->showMessage("Saved " + fullPath);
+        if (!result.notAtomic.empty())
+            say("Saved " + fullPath + ", " + QString::fromStdString(result.notAtomic) +
+                    ". Had the save failed half-way, the file would have been damaged.",
+                MessageIcon::Information);
         saved = true;
     });
     return saved;

@@ -93,7 +93,7 @@ FileResult ReadProfile(const std::string& path, EepromImage& image, Configuratio
         record = std::move(decoded);
         result.ok = true;
     });
-    if (!completed) result = {false, UnexpectedFailure(path, "read"), false, {}};
+    if (!completed) result = {false, UnexpectedFailure(path, "read"), false, {}, {}};
     return result;
 }
 
@@ -120,15 +120,17 @@ FileResult WriteProfile(const std::string& path, ConfigurationRecord& record, Ee
         }
         const std::string text =
             ConfigurationFileText(old.bytes, packed, record.txtVer[0], record.txtVer[1]);
-        if (const auto why = ReplaceFileAtomically(path, text)) {
-            result.error = path + " cannot be written: " + *why;
+        const SaveOutcome saved = SaveFileKeepingAttributes(path, text);
+        if (saved.error) {
+            result.error = path + " cannot be written: " + *saved.error;
             return;
         }
+        if (saved.inPlace) result.notAtomic = "written in place, not atomically: " + saved.note;
         image = packed;
         result.decode = InterpretEEprom(image, record);
         result.ok = true;
     });
-    if (!completed) result = {false, UnexpectedFailure(path, "saved"), false, {}};
+    if (!completed) result = {false, UnexpectedFailure(path, "saved"), false, {}, {}};
     return result;
 }
 

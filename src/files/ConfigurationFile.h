@@ -37,6 +37,8 @@ struct FileResult {
     // error, reported to the error handler, ended the operation).
     bool refused = false;
     DecodeResult decode; // the decoding that followed a successful read or save
+    // A save that had to write over the old file rather than replace it: it was not atomic.
+    std::string notAtomic; // why, for a person; empty for an atomic save
 };
 
 // Loads txtVer[0], txtVer[1] and the image from the file and decodes the image into the record.
@@ -46,7 +48,9 @@ struct FileResult {
 FileResult ReadProfile(const std::string& path, EepromImage& image, ConfigurationRecord& record);
 
 // Packs the record onto the image and saves it over the file, keeping the file's other sections
-// and keys. The file is replaced atomically; nothing is written if the record does not pack.
+// and keys, its permissions and its owner. The file is replaced atomically where its folder
+// allows (else written in place, and notAtomic says why); a read-only file is refused; nothing
+// is written if the record does not pack.
 // After saving, the image holds what was saved and is decoded back into the record.
 FileResult WriteProfile(const std::string& path, ConfigurationRecord& record, EepromImage& image);
 
