@@ -8,6 +8,7 @@
 #include "BreakDown.h"
 #include "ConfigurationFile.h"
 #include "MainWindow.h"
+#include "ProblemReport.h"
 #include "RecordDefaults.h"
 #include "Trap.h"
 
@@ -24,15 +25,11 @@ QString MainWindow::chooseFile(FileDialogKind kind, const QString& title) {
 }
 
 void MainWindow::showDecodeProblems(const DecodeResult& decode) {
-    QString text;
-    if (decode.invalidLayout) text = kInvalidLayoutMessage;
-    if (!decode.problems.empty()) {
-        if (!text.isEmpty()) text += "\n\n";
-        text += "These stored values have no valid form; the window shows their reset values:\n" +
-                QString::fromLatin1(DescribeDecodeProblems(decode.problems));
-    }
-    if (text.isEmpty()) return;
-    say(text, decode.problems.empty() ? MessageIcon::None : MessageIcon::Exclamation);
+    if (decode.invalidLayout) say(kInvalidLayoutMessage);
+    if (decode.problems.empty()) return;
+    RecordDecodeProblems(decode.problems);
+    auto report = std::make_shared<ProblemReport>(DecodeProblemReport(decode.problems));
+    showMessage_(Message{ReportText(*report), MessageIcon::Exclamation, kTitle, report});
 }
 
 void MainWindow::MenuFileNew_Click() {
@@ -118,7 +115,15 @@ bool MainWindow::WriteProfile(const QString& fullPath) {
         EepromImage image = image_;
         const FileResult result = kivo::WriteProfile(fullPath.toStdString(), r, image);
         if (!result.ok) {
-            say(QString::fromStdString(result.error), MessageIcon::Exclamation);
+            if (result.packProblems.empty()) {
+                say(QString::fromStdString(result.error), MessageIcon::Exclamation);
+            } else {
+                RecordPackProblems(result.packProblems);
+                auto report = std::make_shared<ProblemReport>(
+                    PackProblemReport(result.packProblems, "Not saved"));
+                showMessage_(
+                    Message{ReportText(*report), MessageIcon::Exclamation, kTitle, report});
+            }
             statusBar()->showMessage("Not saved: " + fullPath);
             return;
         }

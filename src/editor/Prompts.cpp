@@ -1,12 +1,21 @@
 #include "Prompts.h"
 
+#include <QDialog>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ProblemDialog.h"
+
 namespace kivo::editor {
 
 void ShowMessageBox(QWidget* parent, const Message& message) {
+    if (message.problems) {
+        std::unique_ptr<QDialog> dialog(MakeProblemDialog(parent, message, *message.problems));
+        dialog->exec();
+        return;
+    }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (message.icon) {
     case MessageIcon::None:

@@ -3,6 +3,7 @@
 // replaceable functions so that tests can answer them.
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "LinkReporter.h" // MessageIcon
 
@@ -12,14 +13,18 @@ namespace kivo::editor {
 
 inline const QString kTitle = QStringLiteral("Kivo-Dovi");
 
+struct ProblemReport;
+
 struct Message {
     QString text;
     MessageIcon icon = MessageIcon::None;
     QString caption = kTitle;
+    // A list of problems is shown as a scrolling list (the text then holds it as plain text).
+    std::shared_ptr<const ProblemReport> problems = nullptr;
 };
 using MessageFn = std::function<void(const Message&)>;
 
-// A message box with an OK button.
+// A message box with an OK button; a list of problems in the problem dialog.
 void ShowMessageBox(QWidget* parent, const Message& message);
 
 enum class FileDialogKind { Open, Save };

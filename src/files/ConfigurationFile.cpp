@@ -93,7 +93,7 @@ FileResult ReadProfile(const std::string& path, EepromImage& image, Configuratio
         record = std::move(decoded);
         result.ok = true;
     });
-    if (!completed) result = {false, UnexpectedFailure(path, "read"), false, {}, {}};
+    if (!completed) result = {false, UnexpectedFailure(path, "read"), false, {}, {}, {}};
     return result;
 }
 
@@ -105,8 +105,11 @@ FileResult WriteProfile(const std::string& path, ConfigurationRecord& record, Ee
     };
     const bool completed = TrapProc(kModuleMain, "WriteProfile", [&] {
         EepromImage packed = image;
-        if (const auto problems = PackEEprom(record, packed); !problems.empty())
-            return refuse(DescribePackProblems(problems));
+        if (auto problems = PackEEprom(record, packed); !problems.empty()) {
+            refuse(DescribePackProblems(problems));
+            result.packProblems = std::move(problems);
+            return;
+        }
         if (!ProfileValueWritable(record.txtVer[0]))
             return refuse(std::string(kKeyVersionLine1) + " holds a line break");
         if (!ProfileValueWritable(record.txtVer[1]))
@@ -130,7 +133,7 @@ FileResult WriteProfile(const std::string& path, ConfigurationRecord& record, Ee
         result.decode = InterpretEEprom(image, record);
         result.ok = true;
     });
-    if (!completed) result = {false, UnexpectedFailure(path, "saved"), false, {}, {}};
+    if (!completed) result = {false, UnexpectedFailure(path, "saved"), false, {}, {}, {}};
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include "ConfigurationRecord.h"
 #include "Decode.h"
 #include "EepromImage.h"
+#include "Encode.h"
 
 namespace kivo {
 
@@ -36,7 +37,8 @@ struct FileResult {
     // The file's or the record's content was refused; otherwise the disk failed (or an unexpected
     // error, reported to the error handler, ended the operation).
     bool refused = false;
-    DecodeResult decode; // the decoding that followed a successful read or save
+    DecodeResult decode;                   // the decoding that followed a successful read or save
+    std::vector<PackProblem> packProblems; // the fields that kept a save from packing
     // A save that had to write over the old file rather than replace it: it was not atomic.
     std::string notAtomic; // why, for a person; empty for an atomic save
 };
