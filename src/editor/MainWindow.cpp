@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <stdexcept>
 
 #include "FieldGuard.h"
 #include "FieldRules.h"
@@ -151,6 +152,11 @@ void MainWindow::Form_Load() {
                                                                         QLocale::ShortFormat));
 
         const WindowSettings settings = LoadWindowSettings(ProgramFolder());
+        // Each stored value that could not be used is reported; start-up goes on with its
+        // default.
+        for (const QString& problem : settings.problems)
+            TrapEvent(kModuleMain, "Form_Load",
+                      [&] { throw std::invalid_argument(problem.toStdString()); });
         move(settings.left, settings.top);
         resize(kWidth, kHeight);
         CurrentPath_ = settings.path;
