@@ -16,7 +16,8 @@ namespace kivo::editor {
 
 namespace {
 
-const QString kFilter = QStringLiteral("Kivo9 (*.Kivo9);;All Files (*)");
+// The second filter matches every file, also names without an extension.
+const QString kFilter = QStringLiteral("Kivo9 (*.Kivo9)|*.Kivo9|All Files (*.*)|*");
 
 } // namespace
 

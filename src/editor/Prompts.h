@@ -7,6 +7,7 @@
 
 #include "LinkReporter.h" // MessageIcon
 
+class QFileDialog;
 class QWidget;
 
 namespace kivo::editor {
@@ -33,6 +34,7 @@ struct FileDialogRequest {
     QString title;
     QString directory;
     QString fileName;
+    // Pairs of caption and pattern separated by vertical bars: "Kivo9 (*.Kivo9)|*.Kivo9|...".
     QString filter;
 };
 // The chosen full path, or an empty text when the user cancelled.
@@ -48,5 +50,8 @@ SaveAnswer AskSaveChanges(QWidget* parent, const QString& name);
 // The platform's open or save dialog: the file must exist to be opened, an existing file is
 // only replaced after the user agreed, and a name typed without extension is kept as typed.
 QString RunFileDialog(QWidget* parent, const FileDialogRequest& request);
+// The dialog RunFileDialog shows, set up but not shown. Each filter shows its caption as given
+// and matches its own pattern.
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogRequest& request);
 
 } // namespace kivo::editor
