@@ -119,6 +119,9 @@ class MainWindow : public QMainWindow {
     void setUpEditState();
     void markUnedited();
     void showFileState();
+    // A status message too long for the line (a backup's path) is shortened in the middle,
+    // with the whole message in the line's tool tip.
+    void fitStatusMessage(const QString& message);
     // Asks before edits would be dropped; true when the command may go on (nothing to lose,
     // saved, or discarded on purpose).
     bool mayDropEdits();
@@ -141,6 +144,7 @@ class MainWindow : public QMainWindow {
     AskSaveFn askSave_;
     ConfigurationRecord unedited_;
     bool editCheckPending_ = false;
+    bool elidingStatus_ = false;
     QLabel* lblCurrentFile_ = nullptr;
     QLabel* lblEdited_ = nullptr;
 

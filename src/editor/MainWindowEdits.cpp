@@ -37,6 +37,7 @@ void MainWindow::setUpEditState() {
         });
     });
     connect(c_.txtFileName, &QLineEdit::textChanged, this, &MainWindow::showFileState);
+    connect(statusBar(), &QStatusBar::messageChanged, this, &MainWindow::fitStatusMessage);
 
     // A complete read and a verified write leave the form as the unit holds it. These reports
     // arrive after the window has taken the link's record.
@@ -68,6 +69,24 @@ void MainWindow::showFileState() {
     if (!lblCurrentFile_) return;
     lblCurrentFile_->setText(documentName());
     lblEdited_->setVisible(isEdited());
+}
+
+void MainWindow::fitStatusMessage(const QString& message) {
+    if (elidingStatus_) return;
+    QStatusBar* bar = statusBar();
+    const QFontMetrics metrics(bar->font());
+    constexpr int kMargins = 40;
+    int room = bar->width() - kMargins;
+    for (const QLabel* label : {lblCurrentFile_, lblEdited_})
+        if (label->isVisible()) room -= label->sizeHint().width();
+    if (message.isEmpty() || !bar->isVisible() || metrics.horizontalAdvance(message) <= room) {
+        bar->setToolTip(QString());
+        return;
+    }
+    bar->setToolTip(message);
+    elidingStatus_ = true;
+    bar->showMessage(metrics.elidedText(message, Qt::ElideMiddle, room));
+    elidingStatus_ = false;
 }
 
 bool MainWindow::mayDropEdits() {
