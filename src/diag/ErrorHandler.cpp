@@ -23,6 +23,11 @@ void ErrorHandler::HandleProcError(const ErrorReport& report) {
     Handle(proc);
 }
 
+void ErrorHandler::RecordOnly(const ErrorReport& report) {
+    const std::lock_guard lock(mutex_);
+    AppendToDebugFile(report);
+}
+
 void ErrorHandler::SetPresenter(ReportPresenter presenter) {
     const std::lock_guard lock(mutex_);
     presenter_ = std::move(presenter);

@@ -23,6 +23,10 @@ class ErrorHandler {
     // Reports an error of any other procedure; the procedure ends.
     void HandleProcError(const ErrorReport& report);
 
+    // Writes a report to the debug file only: for problems the program has already shown in
+    // its own way (the window's problem list).
+    void RecordOnly(const ErrorReport& report);
+
     void SetPresenter(ReportPresenter presenter);
     const std::string& DebugFilePath() const { return debugFilePath_; }
 

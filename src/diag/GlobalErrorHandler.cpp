@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "ErrorReport.h"
@@ -17,8 +18,39 @@ std::shared_ptr<ErrorHandler> currentHandler;
 } // namespace
 
 void SetApplicationIdentity() {
-    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
+    // No organisation: the per-user data folder carries the program's name once. The settings
+    // name their store ("Kivo-Dovi", "Kivo-Dovi") themselves and stay where they are.
+    QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+}
+
+namespace {
+
+// Moves what `from` holds into `to`, entry by entry; an entry `to` already has stays where it
+// is (a folder is merged). `from` goes when it is empty.
+void MoveInto(const QString& from, const QString& to) {
+    QDir source(from);
+    QDir().mkpath(to);
+    const auto entries =
+        source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (!QFileInfo::exists(target))
+            QDir().rename(entry.filePath(), target);
+        else if (entry.isDir() && !entry.isSymLink() && QFileInfo(target).isDir())
+            MoveInto(entry.filePath(), target);
+    }
+    QDir().rmdir(from);
+}
+
+} // namespace
+
+void MoveEarlierDataFolder() {
+    // Earlier releases kept their data in <data>/Kivo-Dovi/Kivo-Dovi.
+    const QString current = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (current.isEmpty()) return;
+    const QString earlier = QDir(current).filePath(QString::fromLatin1(kApplicationName));
+    if (QFileInfo(earlier).isDir() && !QFileInfo(earlier).isSymLink()) MoveInto(earlier, current);
 }
 
 std::string DefaultDebugFilePath() {
@@ -28,6 +60,7 @@ std::string DefaultDebugFilePath() {
 
 bool GlobalErrorHandlerCreate(ReportPresenter presenter) {
     SetApplicationIdentity();
+    MoveEarlierDataFolder();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         PresentOnStderr({std::chrono::system_clock::now(), ErrorKind::Proc, kModuleErrorHandler,

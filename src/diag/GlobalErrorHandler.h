@@ -8,13 +8,15 @@
 
 namespace kivo {
 
-inline constexpr const char* kOrganisationName = "Kivo-Dovi";
 inline constexpr const char* kApplicationName = "Kivo-Dovi";
 inline constexpr const char* kDebugFileName = "Kivo.dbg";
 
 // Gives the process the organisation and application names that per-user folders and settings
 // derive from.
 void SetApplicationIdentity();
+// Moves the backups and the debug file of earlier releases, which kept them one folder deeper
+// (<data>/Kivo-Dovi/Kivo-Dovi), into the data folder; what is there already is kept.
+void MoveEarlierDataFolder();
 // Kivo.dbg in the per-user application data folder of the current identity.
 std::string DefaultDebugFilePath();
 

@@ -179,6 +179,7 @@ bool FieldGuard::eventFilter(QObject* watched, QEvent* event) {
         // has finished.
         auto* field = static_cast<QLineEdit*>(watched);
         const std::optional<QString> message = check(field);
+        if (!message) field->setCursorPosition(0); // a long text shows from its start again
         if (message) {
             showing_ = true;
             swallowPress_ = focus->reason() == Qt::MouseFocusReason;

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "FormControls.h"
 #include "FormTabs.h"
@@ -74,8 +75,16 @@ QWidget* BuildForm(FormControls& c, QWidget* owner) {
     c.commandBar->setObjectName("commandBar");
     auto* buttons = new QHBoxLayout(c.commandBar);
     buttons->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* button : {c.cmdConnect, c.cmdGet, c.cmdPut, c.cmdReset})
+    for (QPushButton* button : {c.cmdConnect, c.cmdGet, c.cmdPut, c.cmdReset}) {
+        // Room for the caption and its padding; Connect also for "Disconnect", which it
+        // becomes while connected.
+        const QString longest = button == c.cmdConnect ? "Disconnect" : button->text();
+        constexpr int kPadding = 28;
+        const int wanted =
+            button->fontMetrics().horizontalAdvance(QString(longest).remove('&')) + kPadding;
+        button->setMinimumWidth(std::max(button->sizeHint().width(), wanted));
         buttons->addWidget(button);
+    }
 
     auto* commands = new QHBoxLayout;
     commands->addWidget(c.commandBar);

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
+#include <stdexcept>
 
 #include "FieldGuard.h"
 #include "FieldRules.h"
@@ -51,6 +53,8 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent) : QMainWindow(par
         options.chooseFile ? options.chooseFile : [this](const FileDialogRequest& request) {
             return RunFileDialog(this, request);
         };
+    askSave_ = options.askSave ? options.askSave
+                               : [this](const QString& name) { return AskSaveChanges(this, name); };
 
     setCentralWidget(BuildForm(c_, this));
     buildMenu();
@@ -60,8 +64,16 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent) : QMainWindow(par
     WireReactions(c_, numbers_);
     startLink(options);
     wireCommands();
+    setUpEditState();
     engineering_ = options.engineering;
     Form_Load();
+    markUnedited();
+    // The file named on the command line opens once the window runs, so that a refusal is
+    // shown over it.
+    if (!options.startFile.isEmpty())
+        QTimer::singleShot(0, this, [this, path = options.startFile] {
+            openFile(QFileInfo(path).absoluteFilePath());
+        });
 }
 
 MainWindow::~MainWindow() {
@@ -140,6 +152,11 @@ void MainWindow::Form_Load() {
                                                                         QLocale::ShortFormat));
 
         const WindowSettings settings = LoadWindowSettings(ProgramFolder());
+        // Each stored value that could not be used is reported; start-up goes on with its
+        // default.
+        for (const QString& problem : settings.problems)
+            TrapEvent(kModuleMain, "Form_Load",
+                      [&] { throw std::invalid_argument(problem.toStdString()); });
         move(settings.left, settings.top);
         resize(kWidth, kHeight);
         CurrentPath_ = settings.path;
@@ -180,6 +197,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         // The exchange with the unit finishes first; the window closes after it.
         closeWhenIdle_ = true;
         statusBar()->showMessage("Closing when the exchange with the unit has finished");
+        event->ignore();
+        return;
+    }
+    if (!unloaded_ && !mayDropEdits()) {
         event->ignore();
         return;
     }

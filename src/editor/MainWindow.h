@@ -18,6 +18,7 @@
 
 class QAction;
 class QCloseEvent;
+class QLabel;
 
 namespace kivo::editor {
 
@@ -32,6 +33,9 @@ struct WindowOptions {
     // Prompts from the very start (tests answer them); message boxes and file dialogs when empty.
     MessageFn showMessage;
     FileDialogFn chooseFile;
+    AskSaveFn askSave;
+    // A configuration file opened as soon as the window runs, with the checks of Open.
+    QString startFile;
 };
 
 class MainWindow : public QMainWindow {
@@ -52,9 +56,18 @@ class MainWindow : public QMainWindow {
     FieldGuard& fieldGuard() { return *guard_; }
     QAction* fileAction(const char* objectName) const;
 
+    // Whether the form holds edits made since the last New, Open, Save, Read or Write.
+    bool isEdited() const;
+    // The current file's name as the user knows it: txtFileName, or "Untitled".
+    QString documentName() const;
+    // Loads a configuration file into the window as Open does after its dialog; false (and
+    // told) when the file was refused.
+    bool openFile(const QString& path);
+
     // The prompts go through these; tests replace them.
     void setMessageFunction(MessageFn show) { showMessage_ = std::move(show); }
     void setFileDialogFunction(FileDialogFn choose) { chooseFile_ = std::move(choose); }
+    void setAskSaveFunction(AskSaveFn ask) { askSave_ = std::move(ask); }
 
     // File menu.
     void MenuFileNew_Click();
@@ -99,7 +112,20 @@ class MainWindow : public QMainWindow {
     QString chooseFile(FileDialogKind kind, const QString& title);
     // Saves the window to the file; false (and told) when it could not.
     bool WriteProfile(const QString& fullPath);
+    // Save and Save As; false when nothing was saved (cancelled, refused or failed).
+    bool saveToCurrentFile();
+    bool saveAs();
 
+    // The edit state: the form as last loaded or saved, and the labels that show it.
+    void setUpEditState();
+    void markUnedited();
+    void showFileState();
+    // A status message too long for the line (a backup's path) is shortened in the middle,
+    // with the whole message in the line's tool tip.
+    void fitStatusMessage(const QString& message);
+    // Asks before edits would be dropped; true when the command may go on (nothing to lose,
+    // saved, or discarded on purpose).
+    bool mayDropEdits();
     FormControls c_;
     FormNumbers numbers_;
     FieldGuard* guard_ = nullptr;
@@ -116,6 +142,12 @@ class MainWindow : public QMainWindow {
     QList<QAction*> fileActions_;
     MessageFn showMessage_;
     FileDialogFn chooseFile_;
+    AskSaveFn askSave_;
+    ConfigurationRecord unedited_;
+    bool editCheckPending_ = false;
+    bool elidingStatus_ = false;
+    QLabel* lblCurrentFile_ = nullptr;
+    QLabel* lblEdited_ = nullptr;
 
     QThread linkThread_;
     LinkWorker* worker_ = nullptr;

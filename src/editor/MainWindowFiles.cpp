@@ -8,6 +8,7 @@
 #include "BreakDown.h"
 #include "ConfigurationFile.h"
 #include "MainWindow.h"
+#include "ProblemReport.h"
 #include "RecordDefaults.h"
 #include "Trap.h"
 
@@ -15,7 +16,8 @@ namespace kivo::editor {
 
 namespace {
 
-const QString kFilter = QStringLiteral("Kivo9 (*.Kivo9);;All Files (*)");
+// The second filter matches every file, also names without an extension.
+const QString kFilter = QStringLiteral("Kivo9 (*.Kivo9)|*.Kivo9|All Files (*.*)|*");
 
 } // namespace
 
@@ -24,76 +26,83 @@ QString MainWindow::chooseFile(FileDialogKind kind, const QString& title) {
 }
 
 void MainWindow::showDecodeProblems(const DecodeResult& decode) {
-    QString text;
-    if (decode.invalidLayout) text = kInvalidLayoutMessage;
-    if (!decode.problems.empty()) {
-        if (!text.isEmpty()) text += "\n\n";
-        text += "These stored values have no valid form; the window shows their reset values:\n" +
-                QString::fromLatin1(DescribeDecodeProblems(decode.problems));
-    }
-    if (text.isEmpty()) return;
-    say(text, decode.problems.empty() ? MessageIcon::None : MessageIcon::Exclamation);
+    if (decode.invalidLayout) say(kInvalidLayoutMessage);
+    if (decode.problems.empty()) return;
+    RecordDecodeProblems(decode.problems);
+    auto report = std::make_shared<ProblemReport>(DecodeProblemReport(decode.problems));
+    showMessage_(Message{ReportText(*report), MessageIcon::Exclamation, kTitle, report});
 }
 
 void MainWindow::MenuFileNew_Click() {
     TrapEvent(kModuleMain, "MenuFileNew_Click", [&] {
+        if (!mayDropEdits()) return;
         TrapProc(kModuleMain, "ClearForm", [&] {
             ConfigurationRecord r = record();
             ClearForm(r);
             setRecord(r);
             c_.txtFileName->clear();
         });
+        markUnedited();
     });
 }
 
 void MainWindow::MenuFileOpen_Click() {
     TrapEvent(kModuleMain, "MenuFileOpen_Click", [&] {
+        if (!mayDropEdits()) return;
         const QString path = chooseFile(FileDialogKind::Open, "Open Configuration File");
         if (path.isEmpty()) return;
-        // Read into copies: a refused file changes nothing at all.
-        EepromImage image = image_;
-        ConfigurationRecord r = record();
-        const FileResult result = ReadProfile(path.toStdString(), image, r);
-        if (!result.ok) {
-            say(QString::fromStdString(result.error), MessageIcon::Exclamation);
-            return;
-        }
-        std::string file, folder;
-        BreakDown(path.toStdString(), file, folder);
-        CurrentFile_ = QString::fromStdString(file);
-        CurrentPath_ = QString::fromStdString(folder);
-        c_.txtFileName->setText(CurrentFile_);
-        image_ = image;
-        setRecord(r);
-        showDecodeProblems(result.decode);
-        statusBar()->showMessage("Opened " + path);
-        ImageLoaded_ = true;
-        QMetaObject::invokeMethod(worker_, [w = worker_] { w->setImageLoaded(); });
-        if (IsConnected_) c_.cmdPut->setEnabled(true);
+        openFile(path);
     });
+}
+
+bool MainWindow::openFile(const QString& path) {
+    // Read into copies: a refused file changes nothing at all.
+    EepromImage image = image_;
+    ConfigurationRecord r = record();
+    const FileResult result = ReadProfile(path.toStdString(), image, r);
+    if (!result.ok) {
+        say(QString::fromStdString(result.error), MessageIcon::Exclamation);
+        return false;
+    }
+    std::string file, folder;
+    BreakDown(path.toStdString(), file, folder);
+    CurrentFile_ = QString::fromStdString(file);
+    CurrentPath_ = QString::fromStdString(folder);
+    c_.txtFileName->setText(CurrentFile_);
+    image_ = image;
+    setRecord(r);
+    markUnedited();
+    showDecodeProblems(result.decode);
+    statusBar()->showMessage("Opened " + path);
+    ImageLoaded_ = true;
+    QMetaObject::invokeMethod(worker_, [w = worker_] { w->setImageLoaded(); });
+    if (IsConnected_) c_.cmdPut->setEnabled(true);
+    return true;
 }
 
 void MainWindow::MenuFileSave_Click() {
-    TrapEvent(kModuleMain, "MenuFileSave_Click", [&] {
-        if (c_.txtFileName->text().isEmpty()) {
-            MenuFileSaveAs_Click();
-            return;
-        }
-        WriteProfile(CurrentPath_ + CurrentFile_);
-    });
+    TrapEvent(kModuleMain, "MenuFileSave_Click", [&] { saveToCurrentFile(); });
 }
 
 void MainWindow::MenuFileSaveAs_Click() {
-    TrapEvent(kModuleMain, "MenuFileSaveAs_Click", [&] {
-        const QString path = chooseFile(FileDialogKind::Save, "Save Configuration File");
-        if (path.isEmpty()) return;
-        if (!WriteProfile(path)) return;
-        std::string file, folder;
-        BreakDown(path.toStdString(), file, folder);
-        CurrentFile_ = QString::fromStdString(file);
-        CurrentPath_ = QString::fromStdString(folder);
-        c_.txtFileName->setText(CurrentFile_);
-    });
+    TrapEvent(kModuleMain, "MenuFileSaveAs_Click", [&] { saveAs(); });
+}
+
+bool MainWindow::saveToCurrentFile() {
+    if (c_.txtFileName->text().isEmpty()) return saveAs();
+    return WriteProfile(CurrentPath_ + CurrentFile_);
+}
+
+bool MainWindow::saveAs() {
+    const QString path = chooseFile(FileDialogKind::Save, "Save Configuration File");
+    if (path.isEmpty()) return false;
+    if (!WriteProfile(path)) return false;
+    std::string file, folder;
+    BreakDown(path.toStdString(), file, folder);
+    CurrentFile_ = QString::fromStdString(file);
+    CurrentPath_ = QString::fromStdString(folder);
+    c_.txtFileName->setText(CurrentFile_);
+    return true;
 }
 
 void MainWindow::MenuFileExit_Click() {
@@ -107,15 +116,28 @@ bool MainWindow::WriteProfile(const QString& fullPath) {
         EepromImage image = image_;
         const FileResult result = kivo::WriteProfile(fullPath.toStdString(), r, image);
         if (!result.ok) {
-            say(QString::fromStdString(result.error), MessageIcon::Exclamation);
+            if (result.packProblems.empty()) {
+                say(QString::fromStdString(result.error), MessageIcon::Exclamation);
+            } else {
+                RecordPackProblems(result.packProblems);
+                auto report = std::make_shared<ProblemReport>(
+                    PackProblemReport(result.packProblems, "Not saved"));
+                showMessage_(
+                    Message{ReportText(*report), MessageIcon::Exclamation, kTitle, report});
+            }
             statusBar()->showMessage("Not saved: " + fullPath);
             return;
         }
         // The window shows what was saved, as read back from the image.
         image_ = image;
         setRecord(r);
+        markUnedited();
         showDecodeProblems(result.decode);
         statusBar()->showMessage("Saved " + fullPath);
+        if (!result.notAtomic.empty())
+            say("Saved " + fullPath + ", " + QString::fromStdString(result.notAtomic) +
+                    ". Had the save failed half-way, the file would have been damaged.",
+                MessageIcon::Information);
         saved = true;
     });
     return saved;

@@ -1,12 +1,21 @@
 #include "Prompts.h"
 
+#include <QDialog>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ProblemDialog.h"
+
 namespace kivo::editor {
 
 void ShowMessageBox(QWidget* parent, const Message& message) {
+    if (message.problems) {
+        std::unique_ptr<QDialog> dialog(MakeProblemDialog(parent, message, *message.problems));
+        dialog->exec();
+        return;
+    }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (message.icon) {
     case MessageIcon::None:
@@ -25,21 +34,52 @@ void ShowMessageBox(QWidget* parent, const Message& message) {
     box.exec();
 }
 
-QString RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
-    QFileDialog dialog(parent, request.title, request.directory, request.filter);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    if (request.kind == FileDialogKind::Open) {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+SaveAnswer AskSaveChanges(QWidget* parent, const QString& name) {
+    QMessageBox box(QMessageBox::Warning, kTitle, QStringLiteral("Save changes to %1?").arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setObjectName("SaveChangesQuestion");
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
     }
-    dialog.setDefaultSuffix(QString());
-    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogRequest& request) {
+    // Qt takes the last bracketed part of a filter as its patterns and, with the details
+    // hidden, shows what comes before it: "All Files (*.*) (*)" shows "All Files (*.*)" and
+    // matches every file, names without an extension included.
+    QStringList filters;
+    const QStringList parts = request.filter.split('|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.directory);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog->setNameFilters(filters);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    if (request.kind == FileDialogKind::Open) {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    }
+    dialog->setDefaultSuffix(QString());
+    if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);
+    return dialog;
+}
+
+QString RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().constFirst();
 }
 
 } // namespace kivo::editor

@@ -13,10 +13,16 @@ namespace kivo::editor {
 
 namespace {
 
+// A text longer than its box is shown from its start, unless the user is typing in it.
+void SetText(QLineEdit* box, const std::string& text) {
+    box->setText(QString::fromLatin1(text));
+    if (!box->hasFocus()) box->setCursorPosition(0);
+}
+
 template <std::size_t N>
 void SetTexts(const std::array<QLineEdit*, N>& boxes, const std::array<std::string, N>& texts) {
     for (std::size_t i = 0; i < N; ++i)
-        boxes[i]->setText(QString::fromLatin1(texts[i]));
+        SetText(boxes[i], texts[i]);
 }
 template <std::size_t N>
 void SetPositions(const std::array<QComboBox*, N>& lists, const std::array<int, N>& positions) {
@@ -36,9 +42,6 @@ template <std::size_t N> std::array<int, N> Positions(const std::array<QComboBox
     return positions;
 }
 
-void SetText(QLineEdit* box, const std::string& text) {
-    box->setText(QString::fromLatin1(text));
-}
 std::string Text(const QLineEdit* box) {
     return box->text().toLatin1().toStdString();
 }

@@ -52,6 +52,19 @@ QGroupBox* BuildSlotFrame(FormControls& c, const SlotFrameSpec& spec) {
         grid->addWidget(MakeLabel(spec.numberCaption), 1, 5);
         grid->addWidget(*spec.number, 1, 6);
         grid->addWidget(MakeLabel(spec.unit), 1, 7);
+    } else if (spec.numberCaption) {
+        // No number in this frame: the same room is kept empty, so that its columns line up
+        // with the frames above it.
+        auto* box = new QWidget;
+        box->setFixedWidth(kTimeWidth);
+        QWidget* keep[] = {MakeLabel(spec.numberCaption), box, MakeLabel(spec.unit)};
+        for (int i = 0; i < 3; ++i) {
+            QSizePolicy policy = keep[i]->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            keep[i]->setSizePolicy(policy);
+            keep[i]->hide();
+            grid->addWidget(keep[i], 1, 5 + i);
+        }
     }
     return frame;
 }
@@ -75,8 +88,7 @@ QWidget* BuildInputPage(FormControls& c, std::size_t n) {
          static_cast<std::size_t>(SlotClose(input)), &c.txtRepTimeClose[n], "txtRepTimeClose", n,
          "Repeat", "s", kCloseTip},
         {&c.frmToggle[n], "frmToggle", n, "Trigger on Change",
-         static_cast<std::size_t>(SlotToggle(input)), nullptr, nullptr, 0, nullptr, nullptr,
-         nullptr},
+         static_cast<std::size_t>(SlotToggle(input)), nullptr, nullptr, 0, "Repeat", "s", nullptr},
     };
     for (const SlotFrameSpec& spec : frames)
         layout->addWidget(BuildSlotFrame(c, spec));

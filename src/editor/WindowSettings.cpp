@@ -1,6 +1,7 @@
 #include "WindowSettings.h"
 
 #include <QSettings>
+#include <cmath>
 
 #include "ListTables.h"
 
@@ -12,12 +13,25 @@ QSettings Store() {
     return QSettings("Kivo-Dovi", "Kivo-Dovi");
 }
 
-// The number a key holds, or `fallback` when it is missing, not a whole number or outside
-// [low, high].
-int Number(QSettings& store, const char* key, int fallback, int low, int high) {
+// The number a key holds, or `fallback` when it is missing, not a number or outside
+// [low, high]; the last two are added to `problems`. Fractions round to the nearest whole
+// number, halves to the even one.
+int Number(QSettings& store, const char* key, int fallback, int low, int high,
+           QStringList& problems, const QString& range) {
+    if (!store.contains(key)) return fallback;
+    const QString text = store.value(key).toString().trimmed();
     bool ok = false;
-    const int value = store.value(key).toString().trimmed().toInt(&ok);
-    return ok && value >= low && value <= high ? value : fallback;
+    const double value = text.toDouble(&ok);
+    QString why;
+    if (!ok)
+        why = "is not a number";
+    else if (std::nearbyint(value) < low || std::nearbyint(value) > high)
+        why = "selects no entry (" + range + ")";
+    if (why.isEmpty()) return static_cast<int>(std::nearbyint(value));
+    problems << QStringLiteral("The stored setting %1 \"%2\" %3; the default %4 is used instead")
+                    .arg(QLatin1String(key), text, why)
+                    .arg(fallback);
+    return fallback;
 }
 
 } // namespace
@@ -27,15 +41,23 @@ WindowSettings LoadWindowSettings(const QString& programDir) {
     store.beginGroup("Settings");
     WindowSettings s;
     constexpr int kMaxTwips = 1 << 30;
-    s.left = Number(store, "MainLeft", 0, -kMaxTwips, kMaxTwips) / kTwipsPerPixel;
-    s.top = Number(store, "MainTop", 0, -kMaxTwips, kMaxTwips) / kTwipsPerPixel;
+    const QString anyPosition = "a position in twips";
+    s.left = Number(store, "MainLeft", 0, -kMaxTwips, kMaxTwips, s.problems, anyPosition) /
+             kTwipsPerPixel;
+    s.top = Number(store, "MainTop", 0, -kMaxTwips, kMaxTwips, s.problems, anyPosition) /
+            kTwipsPerPixel;
     s.path = store.value("Path", programDir).toString();
     s.fileName = store.value("FileName", QString()).toString();
-    s.comPort = Number(store, "ComPort", 0, 0, kComPortCount - 1);
+    s.comPort = Number(
+        store, "ComPort", 0, 0, kComPortCount - 1, s.problems,
+        QStringLiteral("0 to %1 for COM1 to COM%2").arg(kComPortCount - 1).arg(kComPortCount));
     const int lastRate = static_cast<int>(kRateItems.size()) - 1;
-    s.comRate = Number(store, "ComRate", kRate2400 + 2, 2, lastRate + 2) - 2;
-    s.comFormat =
-        Number(store, "ComFormat", kFormatN81, 0, static_cast<int>(kFormatItems.size()) - 1);
+    s.comRate = Number(store, "ComRate", kRate2400 + 2, 2, lastRate + 2, s.problems,
+                       QStringLiteral("2 to %1 for 1200 to 115200 baud").arg(lastRate + 2)) -
+                2;
+    const int lastFormat = static_cast<int>(kFormatItems.size()) - 1;
+    s.comFormat = Number(store, "ComFormat", kFormatN81, 0, lastFormat, s.problems,
+                         QStringLiteral("0 to %1 for the serial formats").arg(lastFormat));
     return s;
 }
 

@@ -2,6 +2,7 @@
 // The nine per-user settings the window keeps between runs: QSettings("Kivo-Dovi",
 // "Kivo-Dovi"), section "Settings". Positions are in twips (15 per pixel); every value is text.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace kivo::editor {
@@ -16,10 +17,13 @@ struct WindowSettings {
     int comPort = 0;    // lstComPort position
     int comRate = 1;    // lstBaudPC position (stored as position + 2)
     int comFormat = 18; // lstPCFormat position
+    // Stored values that are not numbers or select no list entry, one text each for a person;
+    // those settings hold their defaults.
+    QStringList problems;
 };
 
 // Reads the settings; a key that is missing, not a number or off its list takes its default
-// (`programDir` for Path).
+// (`programDir` for Path), and the last two are listed in `problems`.
 WindowSettings LoadWindowSettings(const QString& programDir);
 
 // Writes them; the window geometry only when `geometry` holds it (not while minimised).

@@ -1,6 +1,7 @@
 // kivo-dovi: the window a technician configures a Kivo9 unit with.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstdio>
 
 #include "MainWindow.h"
 
@@ -21,11 +22,19 @@ int main(int argc, char* argv[]) {
         "trace", "Append every byte sent to and received from the unit, with times, to <file>.",
         "file");
     parser.addOption(trace);
+    parser.addPositionalArgument("file", "A configuration file (*.Kivo9) to open at start.",
+                                 "[file]");
     parser.process(app);
+    if (parser.positionalArguments().size() > 1) {
+        std::fprintf(stderr, "kivo-dovi: one configuration file at most\n");
+        return 1;
+    }
 
     kivo::editor::WindowOptions options;
     options.engineering = parser.isSet(engineering);
     options.traceFile = parser.value(trace);
+    if (!parser.positionalArguments().isEmpty())
+        options.startFile = parser.positionalArguments().constFirst();
     kivo::editor::MainWindow window(options);
     window.show();
     return QApplication::exec();

@@ -77,8 +77,12 @@ FileResult ReadProfile(const std::string& path, EepromImage& image, Configuratio
         if (!contents)
             return refuse(std::string("has no ") + kKeyContents + " in its " + kSectionEeprom +
                           " section");
+        // The profile reader fetches 8192 characters of a value: digits after the image's
+        // are never read.
         EepromImage loaded{};
-        if (const auto why = ParseContents(*contents, loaded)) return refuse(*why);
+        const std::string_view imageDigits =
+            std::string_view(*contents).substr(0, kProfileValueMax);
+        if (const auto why = ParseContents(imageDigits, loaded)) return refuse(*why);
 
         ConfigurationRecord decoded = record;
         decoded.txtVer[0] = ProfileItem(file.bytes, kSectionGeneral, kKeyVersionLine1, "");
@@ -89,7 +93,7 @@ FileResult ReadProfile(const std::string& path, EepromImage& image, Configuratio
         record = std::move(decoded);
         result.ok = true;
     });
-    if (!completed) result = {false, UnexpectedFailure(path, "read"), false, {}};
+    if (!completed) result = {false, UnexpectedFailure(path, "read"), false, {}, {}, {}};
     return result;
 }
 
@@ -101,8 +105,11 @@ FileResult WriteProfile(const std::string& path, ConfigurationRecord& record, Ee
     };
     const bool completed = TrapProc(kModuleMain, "WriteProfile", [&] {
         EepromImage packed = image;
-        if (const auto problems = PackEEprom(record, packed); !problems.empty())
-            return refuse(DescribePackProblems(problems));
+        if (auto problems = PackEEprom(record, packed); !problems.empty()) {
+            refuse(DescribePackProblems(problems));
+            result.packProblems = std::move(problems);
+            return;
+        }
         if (!ProfileValueWritable(record.txtVer[0]))
             return refuse(std::string(kKeyVersionLine1) + " holds a line break");
         if (!ProfileValueWritable(record.txtVer[1]))
@@ -116,15 +123,17 @@ FileResult WriteProfile(const std::string& path, ConfigurationRecord& record, Ee
         }
         const std::string text =
             ConfigurationFileText(old.bytes, packed, record.txtVer[0], record.txtVer[1]);
-        if (const auto why = ReplaceFileAtomically(path, text)) {
-            result.error = path + " cannot be written: " + *why;
+        const SaveOutcome saved = SaveFileKeepingAttributes(path, text);
+        if (saved.error) {
+            result.error = path + " cannot be written: " + *saved.error;
             return;
         }
+        if (saved.inPlace) result.notAtomic = "written in place, not atomically: " + saved.note;
         image = packed;
         result.decode = InterpretEEprom(image, record);
         result.ok = true;
     });
-    if (!completed) result = {false, UnexpectedFailure(path, "saved"), false, {}};
+    if (!completed) result = {false, UnexpectedFailure(path, "saved"), false, {}, {}, {}};
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include "ConfigurationRecord.h"
 #include "Decode.h"
 #include "EepromImage.h"
+#include "Encode.h"
 
 namespace kivo {
 
@@ -36,16 +37,22 @@ struct FileResult {
     // The file's or the record's content was refused; otherwise the disk failed (or an unexpected
     // error, reported to the error handler, ended the operation).
     bool refused = false;
-    DecodeResult decode; // the decoding that followed a successful read or save
+    DecodeResult decode;                   // the decoding that followed a successful read or save
+    std::vector<PackProblem> packProblems; // the fields that kept a save from packing
+    // A save that had to write over the old file rather than replace it: it was not atomic.
+    std::string notAtomic; // why, for a person; empty for an atomic save
 };
 
 // Loads txtVer[0], txtVer[1] and the image from the file and decodes the image into the record.
-// A file whose Contents is not exactly 8192 hexadecimal digits (or that cannot be read, or has no
-// EEprom section) is refused whole: image and record stay as they were.
+// Contents is read as the profile reader fetches it, its first 8192 characters; a file whose
+// Contents does not begin with 8192 hexadecimal digits (or that cannot be read, or has no EEprom
+// section) is refused whole: image and record stay as they were.
 FileResult ReadProfile(const std::string& path, EepromImage& image, ConfigurationRecord& record);
 
 // Packs the record onto the image and saves it over the file, keeping the file's other sections
-// and keys. The file is replaced atomically; nothing is written if the record does not pack.
+// and keys, its permissions and its owner. The file is replaced atomically where its folder
+// allows (else written in place, and notAtomic says why); a read-only file is refused; nothing
+// is written if the record does not pack.
 // After saving, the image holds what was saved and is decoded back into the record.
 FileResult WriteProfile(const std::string& path, ConfigurationRecord& record, EepromImage& image);
 

@@ -10,7 +10,10 @@ namespace kivo {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+// What the classic profile reader drops around names and values: white space and the old
+// end-of-file mark Ctrl+Z.
+constexpr std::string_view kBlanks = " \t\v\f\x1A";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(kBlanks);
@@ -34,18 +37,45 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Lines without their LF or CR LF ending; a final line ending adds no empty line.
+// A text a program wrote with a UTF-8 mark in front: the mark is no part of its first line.
+std::string_view WithoutMark(std::string_view text) {
+    return text.starts_with(kUtf8Mark) ? text.substr(kUtf8Mark.size()) : text;
+}
+
+// Lines without their ending: CR LF, LF, or CR alone (as old editors wrote them); a final line
+// ending adds no empty line.
 std::vector<std::string_view> SplitLines(std::string_view text) {
+    text = WithoutMark(text);
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
+        const auto end = text.find_first_of("\r\n");
+        lines.push_back(text.substr(0, end));
         if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
     }
     return lines;
+}
+
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+// The reader takes a value enclosed in a matching pair of quotes without them (only the outer
+// pair; unmatched quotes stay).
+std::string_view Unquoted(std::string_view value) {
+    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// A value as written so that the reader gives it back whole: one that the reader would trim or
+// unquote is enclosed in double quotes.
+std::string WrittenForm(std::string_view value) {
+    const bool trimmed = !value.empty() && (kBlanks.find(value.front()) != std::string_view::npos ||
+                                            kBlanks.find(value.back()) != std::string_view::npos);
+    if (trimmed || Unquoted(value).size() != value.size()) return "\"" + std::string(value) + "\"";
+    return std::string(value);
 }
 
 // "[name]" (blanks allowed around and inside the brackets): the name.
@@ -102,7 +132,7 @@ std::optional<std::string> ProfileLookup(std::string_view text, std::string_view
     if (!span) return std::nullopt;
     for (std::size_t i = span->header + 1; i < span->end; ++i) {
         const auto keyLine = ParseKeyLine(lines[i]);
-        if (keyLine && SameName(keyLine->name, key)) return std::string(keyLine->value);
+        if (keyLine && SameName(keyLine->name, key)) return std::string(Unquoted(keyLine->value));
     }
     return std::nullopt;
 }
@@ -126,7 +156,7 @@ std::string ProfileSetValue(std::string_view text, std::string_view section, std
     for (const auto line : SplitLines(text))
         lines.emplace_back(line);
     const auto keyText = [&](std::string_view name) {
-        return std::string(name) + "=" + std::string(value);
+        return std::string(name) + "=" + WrittenForm(value);
     };
 
     std::vector<std::string_view> views(lines.begin(), lines.end());
@@ -149,8 +179,8 @@ std::string ProfileSetValue(std::string_view text, std::string_view section, std
         lines.push_back(keyText(key));
     }
 
-    std::string out;
-    std::size_t size = 0;
+    std::string out(text.starts_with(kUtf8Mark) ? kUtf8Mark : std::string_view());
+    std::size_t size = out.size();
     for (const auto& line : lines)
         size += line.size() + 2;
     out.reserve(size);
@@ -163,6 +193,9 @@ std::string ProfileSetValue(std::string_view text, std::string_view section, std
 
 std::string ProfileItem(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view defaultValue) {
+    // The reader drops a default's trailing spaces.
+    const auto lastKept = defaultValue.find_last_not_of(' ');
+    defaultValue = defaultValue.substr(0, lastKept == std::string_view::npos ? 0 : lastKept + 1);
     std::string value = ProfileLookup(text, section, key).value_or(std::string(defaultValue));
     if (value.size() > kProfileValueMax) value.resize(kProfileValueMax);
     return value;

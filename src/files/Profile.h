@@ -1,7 +1,9 @@
 #pragma once
 // INI ("profile") text with the semantics of the classic profile functions: section and key
-// names match regardless of case, blanks around names and values are ignored on reading, and
-// writing one key changes only that key's line, keeping every other line in its place.
+// names match regardless of case, blanks around names and values are ignored on reading, a
+// value in a matching pair of quotes is read without them, lines may end in CR LF, LF or CR
+// alone, and writing one key changes only that key's line, keeping every other line in its
+// place. A value that reading would trim or unquote is written in double quotes.
 // Texts are single-byte (Latin-1): one char per character, no conversion.
 #include <cstddef>
 #include <optional>
@@ -32,8 +34,8 @@ bool ProfileValueWritable(std::string_view value);
 std::string ProfileSetValue(std::string_view text, std::string_view section, std::string_view key,
                             std::string_view value);
 
-// The value of `key` in `section` of `text`, or `defaultValue` when either is missing; cut to
-// kProfileValueMax characters as the profile reader fetches it.
+// The value of `key` in `section` of `text`, or `defaultValue` without its trailing spaces
+// when either is missing; cut to kProfileValueMax characters as the profile reader fetches it.
 std::string ProfileItem(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view defaultValue);
 

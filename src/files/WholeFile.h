@@ -23,4 +23,17 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t maxSize = kMaxProfi
 // crash or a full disk leaves the old file whole. Nullopt on success, else why not.
 std::optional<std::string> ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
+struct SaveOutcome {
+    std::optional<std::string> error; // why nothing was saved, for a person
+    bool inPlace = false;             // saved, but written over the old file: not atomic
+    std::string note;                 // why it was written in place, for a person
+};
+
+// Saves `bytes` as the file at `path` the way a configuration file is saved: atomically (a new
+// file renamed over the old one) with the old file's permissions, owner and group. A file whose
+// permissions allow no writing is refused, even where the user could write it anyway. Where
+// the folder allows no new file, or the owner cannot be kept, a writable file is written in
+// place instead and the outcome says so.
+SaveOutcome SaveFileKeepingAttributes(const std::string& path, std::string_view bytes);
+
 } // namespace kivo

@@ -51,10 +51,15 @@ class Decoder {
             if (const auto value = GetEEpromLong(image_, a))
                 Text(row) = NumberToText(row.encoding, *value);
             else
-                Problem(row.field, row.index, a, 4, "the stored value is above 2147483647");
+                Problem(row.field, row.index, a, 4, "the stored value is above 2147483647",
+                        "GetEEpromLong");
             break;
         case E::RateCode:
-            Listed(row, Byte(a) - 2, "rate code " + std::to_string(Byte(a)) + " is not 2 to 9");
+            // Code 1 is the list with no rate chosen, which is stored back as it was.
+            if (Byte(a) == kNoRateCode)
+                IntOf(record_, row.field, row.index) = -1;
+            else
+                Listed(row, Byte(a) - 2, "rate code " + std::to_string(Byte(a)) + " is not 2 to 9");
             break;
         case E::ProtocolCode:
             Coded(row, kProtocolItems, "protocol");
@@ -112,7 +117,7 @@ class Decoder {
             }
         SynthProblem(F::txtRCnt, "R counter " + std::to_string(*r) +
                                      " gives a channel spacing of " + std::to_string(spacing) +
-                                     " Hz, neither 5000 nor 6250 Hz; the counters are kept");
+                                     " Hz, neither 5000 nor 6250 Hz");
     }
 
   private:
@@ -125,17 +130,24 @@ class Decoder {
         return {image_.begin() + a, image_.begin() + a + width};
     }
 
-    void Problem(FieldId id, int index, int a, int width, const std::string& what) {
+    void Problem(FieldId id, int index, int a, int width, const std::string& what,
+                 const char* procedure = "InterpretEEprom") {
         CopyElement(ResetValues(), record_, id, index);
         const FieldInfo& field = CatalogueEntry(id, index);
-        result_.problems.push_back(
-            {field.name, a, Bytes(a, width), what + "; set to \"" + field.Display(record_) + "\""});
+        const std::string shown = field.Display(record_);
+        result_.problems.push_back({field.name, a, Bytes(a, width),
+                                    what + "; set to \"" + shown + "\"", what, shown, true,
+                                    procedure});
     }
 
+    // The counters stay as stored: only the spacing and frequency they give are missing.
     void SynthProblem(FieldId id, const std::string& what) {
         const bool stored = record_.LayoutVersion == kLayoutVersionWritten;
         const int a = stored ? CatalogueEntry(id, 0).address : -1;
-        result_.problems.push_back({FieldName(id, 0), a, Bytes(a, 4), what});
+        const std::string& value = TextOf(record_, id, 0);
+        result_.problems.push_back(
+            {FieldName(id, 0), a, Bytes(a, 4), what + "; the counters are kept", what,
+             value + " as stored, with no channel spacing chosen", false, "InterpretEEprom"});
     }
 
     // A list position read from the image, if the list has it.
@@ -170,10 +182,14 @@ class Decoder {
             Problem(F::txtRIC, k, r + kRicOffset, kRicLength,
                     "the RIC bytes are not seven decimal digits");
 
+        // The byte just below "A" is a function list with nothing chosen, kept as it is.
         const int function = GetFunc(image_, r + kFunctionOffset);
-        SetPosition(F::lstFunc, k, r + kFunctionOffset, function,
-                    "function byte " + ByteText(Byte(r + kFunctionOffset)) + " is not \"A\" to " +
-                        (FuncItemCount(k) == 5 ? "\"E\"" : "\"D\""));
+        if (function == -1)
+            record_.lstFunc[static_cast<std::size_t>(k)] = -1;
+        else
+            SetPosition(F::lstFunc, k, r + kFunctionOffset, function,
+                        "function byte " + ByteText(Byte(r + kFunctionOffset)) +
+                            " is not \"A\" to " + (FuncItemCount(k) == 5 ? "\"E\"" : "\"D\""));
 
         if (withMessage)
             record_.txtMsg[static_cast<std::size_t>(k)] =

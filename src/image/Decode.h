@@ -15,6 +15,10 @@ struct DecodeProblem {
     int address = 0;                 // first image address of the stored bytes, -1 if none
     std::vector<std::uint8_t> bytes; // the stored bytes
     std::string text;                // what is wrong, for a person
+    std::string stored;              // the stored value and why it is not valid, for a person
+    std::string shown;               // what the window shows instead
+    bool replaced = true;            // false: kept as stored (the synthesizer counters)
+    std::string procedure = "InterpretEEprom"; // the step of decoding that found it
 };
 
 struct DecodeResult {

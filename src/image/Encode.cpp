@@ -39,7 +39,7 @@ class Packer {
             if (const auto v = Number(row)) PutEEpromLong(image_, a, static_cast<std::int32_t>(*v));
             break;
         case E::RateCode:
-            if (const auto p = Position(row.field, row.index)) Put(a, *p + 2);
+            if (const auto p = Position(row.field, row.index, kNoneStored)) Put(a, *p + 2);
             break;
         case E::ProtocolCode:
         case E::FormatCode:
@@ -94,10 +94,14 @@ class Packer {
         return value;
     }
 
-    std::optional<int> Position(FieldId id, int index) {
+    // Lists whose image form has a code for "nothing chosen" (the function letter just below
+    // "A", the rate code 1) store position -1 as that code.
+    static constexpr bool kNoneStored = true;
+
+    std::optional<int> Position(FieldId id, int index, bool noneStored = false) {
         const int position = IntOf(record_, id, index);
         const auto count = static_cast<int>(CatalogueEntry(id, index).items.size());
-        if (position >= 0 && position < count) return position;
+        if ((position >= 0 || (noneStored && position == -1)) && position < count) return position;
         Refuse(id, index, "a list position 0 to " + std::to_string(count - 1));
         return std::nullopt;
     }
@@ -115,7 +119,7 @@ class Packer {
         const int k = row.index;
         const auto type = Position(F::lstType, k);
         const auto baud = Position(F::lstBaud, k);
-        const auto function = Position(F::lstFunc, k);
+        const auto function = Position(F::lstFunc, k, kNoneStored);
         const std::string& ric = record_.txtRIC[static_cast<std::size_t>(k)];
         const bool ricOk = IsDigitText(ric) && ric.size() <= static_cast<std::size_t>(kRicLength);
         if (!ricOk) Refuse(F::txtRIC, k, "1 to 7 decimal digits");

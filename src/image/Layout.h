@@ -76,6 +76,9 @@ constexpr int kFunctionOffset = 9;
 constexpr int kMessageOffset = 10;
 constexpr int kMessageFieldLength = 70;
 
+// The rate code of a port rate list with nothing chosen (list position -1).
+constexpr int kNoRateCode = 1;
+
 // Layout byte values.
 constexpr int kLayoutAddress = 2599;
 constexpr int kLayoutVersionWritten = 2;

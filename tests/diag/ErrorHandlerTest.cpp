@@ -49,8 +49,7 @@ class DiagTest : public ::testing::Test {
 } // namespace
 
 TEST_F(DiagTest, HandlerWritesKivoDbgInTheApplicationDataFolder) {
-    const std::string expected =
-        QDir(home.path()).filePath("Kivo-Dovi/Kivo-Dovi/Kivo.dbg").toStdString();
+    const std::string expected = QDir(home.path()).filePath("Kivo-Dovi/Kivo.dbg").toStdString();
     ASSERT_EQ(GlobalErrorHandler()->DebugFilePath(), expected);
     EXPECT_EQ(DefaultDebugFilePath(), expected);
 

@@ -48,6 +48,15 @@ class EditorTest : public ::testing::Test {
             answers.pop_front();
             return answer;
         };
+        // Edits left at the end of a test are dropped without a box; tests of the question
+        // queue their answers.
+        options.askSave = [this](const QString& name) {
+            questions.push_back(name);
+            if (saveAnswers.empty()) return SaveAnswer::Discard;
+            const SaveAnswer answer = saveAnswers.front();
+            saveAnswers.pop_front();
+            return answer;
+        };
         if (adjust) adjust(options);
         window = std::make_unique<MainWindow>(options);
     }
@@ -92,6 +101,8 @@ class EditorTest : public ::testing::Test {
     std::vector<Message> messages;
     std::vector<FileDialogRequest> dialogs;
     std::deque<QString> answers;
+    std::vector<QString> questions; // names the save question asked about
+    std::deque<SaveAnswer> saveAnswers;
 };
 
 } // namespace kivo::editor::test

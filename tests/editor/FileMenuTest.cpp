@@ -70,7 +70,7 @@ TEST_F(FileMenuTest, OpenShowsTheFileAndMakesItCurrent) {
     EXPECT_EQ(dialogs[0].title, "Open Configuration File");
     EXPECT_EQ(dialogs[0].directory, QCoreApplication::applicationDirPath() + "/");
     EXPECT_EQ(dialogs[0].fileName, "");
-    EXPECT_EQ(dialogs[0].filter, "Kivo9 (*.Kivo9);;All Files (*)");
+    EXPECT_EQ(dialogs[0].filter, "Kivo9 (*.Kivo9)|*.Kivo9|All Files (*.*)|*");
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(c().txtRIC[3]->text(), "1234567");
     EXPECT_EQ(c().txtMsg[3]->text(), "Door 1 open");

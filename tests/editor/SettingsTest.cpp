@@ -1,7 +1,10 @@
 // The nine per-user settings: first-run defaults, values restored at start-up, values that are
 // not numbers, and what shut-down writes.
 #include <QComboBox>
+#include <QFile>
 #include <QSettings>
+
+#include "GlobalErrorHandler.h"
 
 #include "EditorFixture.h"
 
@@ -76,6 +79,38 @@ TEST_F(SettingsTest, ValuesThatAreNotNumbersOrOffTheListsFallBackToDefaults) {
     EXPECT_EQ(c().lstPCFormat->currentText(), "N,8,1");
     // Start-up went on to the end: the form is reset.
     EXPECT_EQ(c().txtFreq->text(), "459.050 000");
+}
+
+TEST_F(SettingsTest, ValuesThatCannotBeUsedAreReportedAndWrittenToTheDebugFile) {
+    Store({{"MainLeft", "left"},
+           {"MainTop", "12.5"},
+           {"ComPort", "99"},
+           {"ComRate", "x"},
+           {"ComFormat", "-1"}});
+    Open(true);
+    // "12.5" is a number: it rounds to 12 twips.
+    const std::vector<QString> expected = {
+        "Error in frmMain.Form_Load: The stored setting MainLeft \"left\" is not a number; the "
+        "default 0 is used instead",
+        "Error in frmMain.Form_Load: The stored setting ComPort \"99\" selects no entry (0 to 15 "
+        "for COM1 to COM16); the default 0 is used instead",
+        "Error in frmMain.Form_Load: The stored setting ComRate \"x\" is not a number; the "
+        "default 3 is used instead",
+        "Error in frmMain.Form_Load: The stored setting ComFormat \"-1\" selects no entry (0 to "
+        "23 for the serial formats); the default 18 is used instead",
+    };
+    EXPECT_EQ(TakeMessages(), expected);
+    QFile debug(QString::fromStdString(DefaultDebugFilePath()));
+    ASSERT_TRUE(debug.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(debug.readAll());
+    EXPECT_TRUE(
+        log.contains("frmMain\tForm_Load\tThe stored setting ComRate \"x\" is not a number"))
+        << log.toStdString();
+
+    // Missing settings are no problem.
+    ClearSettings();
+    Open(true);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(SettingsTest, ShutDownWritesTheNineSettings) {

@@ -192,8 +192,8 @@ TEST_F(FileTest, RefusedFilesChangeNothing) {
         {"missing.Kivo9", "", "cannot be read: No such file or directory"},
         {"short.Kivo9", FileText("a", "b", good.substr(0, 8191)),
          "has 8191 hexadecimal digits in its Contents, 8192 expected"},
-        {"long.Kivo9", FileText("a", "b", good + "0"),
-         "has 8193 hexadecimal digits in its Contents, 8192 expected"},
+        {"long.Kivo9", FileText("a", "b", good.substr(0, 8191) + "G00"),
+         "holds 'G' at position 8192 of its Contents, not a hexadecimal digit"},
         {"empty.Kivo9", FileText("a", "b", ""),
          "has 0 hexadecimal digits in its Contents, 8192 expected"},
         {"digit.Kivo9", FileText("a", "b", badDigit),
@@ -307,7 +307,8 @@ TEST_F(FileTest, FailedSaveIsToldAndLeavesTheOldFile) {
     EXPECT_NE(missing.error.find("cannot be written"), std::string::npos) << missing.error;
     EXPECT_FALSE(missing.refused);
 
-    // A read-only folder holding a writable file: the old file stays whole, no temporary is left.
+    // A read-only folder holding a writable file: the file is written in place (the save says
+    // it was not atomic) and no temporary is left.
     const QString folder = dir.filePath("readonly");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString target = folder + "/unit.Kivo9";
@@ -316,18 +317,22 @@ TEST_F(FileTest, FailedSaveIsToldAndLeavesTheOldFile) {
     ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
     ASSERT_EQ(chmod(target.toLocal8Bit().constData(), 0666), 0);
     ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0555), 0);
-    const bool refused = RunUnprivileged([&] {
+    const bool inPlace = RunUnprivileged([&] {
         ConfigurationRecord r = EditedRecord();
         EepromImage i{};
         const FileResult result = WriteProfile(target.toStdString(), r, i);
-        if (result.ok || result.error.find("cannot be written") == std::string::npos) {
+        if (!result.ok || result.notAtomic.find("not atomically") == std::string::npos) {
             std::fprintf(stderr, "unexpected: ok=%d error=%s\n", result.ok, result.error.c_str());
             return false;
         }
-        return i == EepromImage{};
+        return i != EepromImage{};
     });
     chmod(folder.toLocal8Bit().constData(), 0755);
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_TRUE(inPlace);
+    EXPECT_NE(ReadBytes(target), old);
+    EepromImage saved{};
+    ConfigurationRecord savedRecord = StartupRecord();
+    ASSERT_TRUE(ReadProfile(target.toStdString(), saved, savedRecord).ok);
+    EXPECT_EQ(savedRecord.txtRIC, EditedRecord().txtRIC);
     EXPECT_EQ(FolderEntries(folder), QStringList{"unit.Kivo9"});
 }

@@ -151,11 +151,11 @@ struct BadByteCase {
 TEST(Decode, BytesWithoutValidFormAreResetAndReported) {
     const BadByteCase cases[] = {
         {"RIC not digits", 642, {'1', '2', 'a', '4', '5', '6', '7'}, "txtRIC[3]", "0000000"},
-        {"function 0x40 (no selection)", 649, {0x40}, "lstFunc[3]", "0"},
         {"function E outside UI fields", 649, {'E'}, "lstFunc[3]", "0"},
         {"function F in a UI field", 2094 + 9, {'F'}, "lstFunc[29]", "0"},
         {"function 0xFF", 0 + 9, {0xFF}, "lstFunc[4]", "0"},
-        {"rate code 1 (no selection)", 1920, {1}, "lstBaudKivo9[0]", "3"},
+        {"rate code 0", 1920, {0}, "lstBaudKivo9[0]", "3"},
+        {"function 0x3F", 649, {0x3F}, "lstFunc[3]", "0"},
         {"rate code 10", 1923, {10}, "lstBaudKivo9[3]", "3"},
         {"protocol code 7", 2077, {7}, "lstPortProtocol[0]", "0"},
         {"protocol code 255", 2082, {255}, "lstPortProtocol[5]", "0"},

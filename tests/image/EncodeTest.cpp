@@ -214,8 +214,8 @@ TEST(Encode, EveryFailingFieldIsNamed) {
     r.txtPreTxHopCnt = "1e2";
     r.txtMAC[1] = "100";
     r.txtNCnt = "2147483648";
-    r.lstFunc[3] = -1;
-    r.lstFunc[4] = 4; // "ALL" only in the UI fields
+    r.lstFunc[3] = -2; // -1 is the stored "nothing chosen"
+    r.lstFunc[4] = 4;  // "ALL" only in the UI fields
     r.lstBaud[5] = 3;
     r.lstPortProtocol[0] = 15;
     r.lstPortFormat[0] = -1;

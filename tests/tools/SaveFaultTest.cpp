@@ -214,13 +214,15 @@ TEST(FullDisk, SaveFailsWithAReasonAndKeepsTheOldFile) {
 
 TEST(ReadOnlyFolder, SaveFailsWithAReasonAndKeepsTheOldFile) {
     if (geteuid() != 0) {
-        // Without root the folder's permissions hold.
+        // Without root the folder's permissions hold: a read-only file in it stays as it was
+        // (a writable one is written in place, see SaveAttributesTest).
         QTemporaryDir dir;
         const QString path = dir.filePath("unit.Kivo9");
         ConfigurationRecord record = Variant(0);
         EepromImage image{};
         ASSERT_TRUE(WriteProfile(path.toStdString(), record, image).ok);
         const QByteArray before = FileBytes(path);
+        ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0444), 0);
         ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
         ConfigurationRecord changed = Variant(1);
         const FileResult save = WriteProfile(path.toStdString(), changed, image);
