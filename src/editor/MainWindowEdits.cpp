@@ -46,8 +46,8 @@ void MainWindow::setUpEditState() {
         [this](const EepromImage&, const ConfigurationRecord&, bool decoded, const DecodeResult&) {
             if (decoded) markUnedited();
         });
-    connect(worker_, &LinkWorker::writeOutcome, this, [this](const QString& line) {
-        if (line.startsWith(QLatin1String(kOutcomeWritten))) markUnedited();
+    connect(worker_, &LinkWorker::statusLine, this, [this](const QString& line, bool failed) {
+        if (!failed && line == QLatin1String(kOutcomeWritten)) markUnedited();
     });
 }
 

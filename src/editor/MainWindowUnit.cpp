@@ -1,7 +1,5 @@
 // frmMain: the unit commands. The link runs on its own thread; the window shows its busy
 // label, progress and messages and stays locked (but painting) while an exchange runs.
-#include <algorithm>
-
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -70,11 +68,8 @@ void MainWindow::startLink(const WindowOptions& options) {
 }
 
 void MainWindow::showStatusLine(const QString& line) {
-    // A long line (a backup's path) is shortened in its middle; the whole of it is the tip.
-    QStatusBar* bar = statusBar();
-    const int room = std::max(bar->width() - 40, 200);
-    bar->showMessage(bar->fontMetrics().elidedText(line, Qt::ElideMiddle, room));
-    bar->setToolTip(line);
+    // Shortened in its middle when it does not fit (fitStatusMessage).
+    statusBar()->showMessage(line);
 }
 
 void MainWindow::stopLink() {

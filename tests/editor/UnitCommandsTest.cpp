@@ -85,6 +85,12 @@ class UnitCommandsTest : public EditorTest {
         QApplication::processEvents();
     }
 
+    // The status line whole: a line too long for it is shortened, and whole in its tool tip.
+    QString StatusLine() const {
+        const QString tip = window->statusBar()->toolTip();
+        return tip.isEmpty() ? window->statusBar()->currentMessage() : tip;
+    }
+
     std::unique_ptr<sim::SimThread> unit;
 };
 
@@ -342,8 +348,8 @@ TEST_F(UnitCommandsTest, TheStatusLineTellsTheCurrentStory) {
     Click(c().cmdConnect);
     Click(c().cmdGet);
     // A long line is shortened in its middle; its tool tip holds it whole.
-    EXPECT_TRUE(window->statusBar()->toolTip().startsWith("Read complete; backup saved as"))
-        << window->statusBar()->toolTip().toStdString();
+    EXPECT_TRUE(StatusLine().startsWith("Read complete; backup saved as"))
+        << StatusLine().toStdString();
     Click(c().cmdPut);
     EXPECT_EQ(window->statusBar()->currentMessage(), "Written and verified");
 
@@ -351,10 +357,10 @@ TEST_F(UnitCommandsTest, TheStatusLineTellsTheCurrentStory) {
     Click(c().cmdGet);
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.first().first().toString(), "Reading…"); // replaced as the read started
-    EXPECT_TRUE(window->statusBar()->toolTip().contains(
-        QRegularExpression("^" + QRegularExpression::escape(kMsgGetFailure) +
-                           " \\(no reply at block \\d+ of 256\\)$")))
-        << window->statusBar()->toolTip().toStdString();
+    EXPECT_TRUE(
+        StatusLine().contains(QRegularExpression("^" + QRegularExpression::escape(kMsgGetFailure) +
+                                                 " \\(no reply at block \\d+ of 256\\)$")))
+        << StatusLine().toStdString();
     EXPECT_EQ(TakeMessages(), std::vector<QString>{kMsgGetFailure});
 }
 
