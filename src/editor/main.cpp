@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include "MainWindow.h"
+#include "ProgramHelp.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
         "trace", "Append every byte sent to and received from the unit, with times, to <file>.",
         "file");
     parser.addOption(trace);
-    parser.process(app);
+    kivo::ProcessCommandLine(parser, QApplication::arguments(), "kivo-dovi [options]");
 
     kivo::editor::WindowOptions options;
     options.engineering = parser.isSet(engineering);
