@@ -75,8 +75,8 @@ std::string InputPath(const QString& path) {
 }
 
 void PrintJson(const QJsonValue& value) {
-    const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray())
-                                                   : QJsonDocument(value.toObject());
+    const QJsonDocument document =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     PrintOut(QString::fromUtf8(document.toJson(QJsonDocument::Indented)));
 }
 

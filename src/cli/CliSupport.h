@@ -18,10 +18,10 @@ namespace kivo::cli {
 
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitUsage = 1,   // the command line is wrong
-    kExitInvalid = 2, // a file or value was refused; nothing was changed or sent
-    kExitFailed = 3,  // the unit, the link or the disk failed, or an unexpected error
-    kExitDiffers = 4, // verify, diff: not the same; check: problems found
+    kExitUsage = 1,         // the command line is wrong
+    kExitInvalid = 2,       // a file or value was refused; nothing was changed or sent
+    kExitFailed = 3,        // the unit, the link or the disk failed, or an unexpected error
+    kExitDiffers = 4,       // verify, diff: not the same; check: problems found
     kExitInterrupted = 130, // Ctrl+C (128 + SIGINT, as a shell reports it)
 };
 

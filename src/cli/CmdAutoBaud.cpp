@@ -35,17 +35,16 @@ int CmdAutoBaud(const QStringList& arguments) {
         return session->EndInterrupted("no rate found; nothing saved");
     if (!link.IsConnected()) {
         if (const QString why = session->OpenFailure(); !why.isEmpty()) return session->Fail(why);
-        return session->Fail("no unit answered at any rate on " + session->Device() +
-                             " with " +
-                             QString::fromLatin1(kFormatItems[static_cast<std::size_t>(
-                                                                  link.Selection().formatIndex)]
-                                                     .text.data()) +
-                             ": check the cable, the unit's power and the format (-f)");
+        return session->Fail(
+            "no unit answered at any rate on " + session->Device() + " with " +
+            QString::fromLatin1(
+                kFormatItems[static_cast<std::size_t>(link.Selection().formatIndex)].text.data()) +
+            ": check the cable, the unit's power and the format (-f)");
     }
     const bool saved = SaveFoundRate(link.Selection());
     const auto& lines = link.Record().txtVer;
-    const QString rate =
-        QString::fromLatin1(kRateItems[static_cast<std::size_t>(link.Selection().rateIndex)].text.data());
+    const QString rate = QString::fromLatin1(
+        kRateItems[static_cast<std::size_t>(link.Selection().rateIndex)].text.data());
     if (parser.isSet("json")) {
         QJsonObject json = session->WhereJson();
         json.insert("banner", FromRecordText(lines[0]));

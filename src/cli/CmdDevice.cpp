@@ -238,7 +238,7 @@ QString DeviceSession::OpenFailure() {
     QString why = QString::fromStdString(error);
     const QString device = QString::fromStdString(DevicePathFor(link_.Selection().port));
     const QString lower = why.toLower();
-    if (lower.contains("locked") || lower.contains("busy"))
+    if (lower.contains("lock") || lower.contains("busy"))
         return why + QStringLiteral(": the port is in use by another program; close it first");
     if (lower.contains("permission")) {
         // The group that owns the device gives access to it (dialout on Debian).

@@ -18,20 +18,20 @@ QString AddressText(const FieldInfo& field) {
 }
 
 QJsonObject FieldJson(const FieldInfo& field) {
-    QJsonObject object{{"name", QString::fromStdString(field.name)},
-                       {"caption", QString::fromStdString(field.caption)},
-                       {"kind", KindName(field.kind)},
-                       {"allowed", AllowedValues(field)},
-                       {"unit", QString::fromLatin1(field.unit.data(),
-                                                    static_cast<qsizetype>(field.unit.size()))},
-                       {"address", field.Stored() ? QJsonValue(field.address) : QJsonValue()},
-                       {"width", field.width},
-                       {"settable", !NotSettable(field)}};
+    QJsonObject object{
+        {"name", QString::fromStdString(field.name)},
+        {"caption", QString::fromStdString(field.caption)},
+        {"kind", KindName(field.kind)},
+        {"allowed", AllowedValues(field)},
+        {"unit", QString::fromLatin1(field.unit.data(), static_cast<qsizetype>(field.unit.size()))},
+        {"address", field.Stored() ? QJsonValue(field.address) : QJsonValue()},
+        {"width", field.width},
+        {"settable", !NotSettable(field)}};
     if (field.kind == FieldKind::List) {
         QJsonArray items;
         for (const ListItem& item : field.items)
-            items.append(QString::fromLatin1(item.text.data(),
-                                             static_cast<qsizetype>(item.text.size())));
+            items.append(
+                QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size())));
         object.insert("items", items);
     }
     return object;
@@ -84,12 +84,12 @@ int CmdFields(const QStringList& arguments) {
     // The values allowed last: a long list of items then pads no other column.
     QList<QStringList> rows{{"Name", "Caption", "Kind", "Unit", "Address", "Allowed"}};
     for (const FieldInfo* field : fields)
-        rows.append({QString::fromStdString(field->name), QString::fromStdString(field->caption),
-                     KindName(field->kind) + (NotSettable(*field) ? QStringLiteral(", read-only")
-                                                                  : QString()),
-                     QString::fromLatin1(field->unit.data(),
-                                         static_cast<qsizetype>(field->unit.size())),
-                     AddressText(*field), AllowedValues(*field)});
+        rows.append(
+            {QString::fromStdString(field->name), QString::fromStdString(field->caption),
+             KindName(field->kind) +
+                 (NotSettable(*field) ? QStringLiteral(", read-only") : QString()),
+             QString::fromLatin1(field->unit.data(), static_cast<qsizetype>(field->unit.size())),
+             AddressText(*field), AllowedValues(*field)});
     PrintOut(AlignColumns(rows));
     return kExitOk;
 }

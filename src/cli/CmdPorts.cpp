@@ -40,7 +40,7 @@ std::vector<ComPort> ComPorts() {
         const QString device =
             QString::fromStdString(mapped.empty() ? DefaultDevicePath(n) : mapped);
         const QString variable = QString::fromStdString("KIVO_" + ComPortName(n));
-        const QString by = mapped.empty()                   ? QString()
+        const QString by = mapped.empty() ? QString()
                            : qEnvironmentVariableIsSet(variable.toLatin1().constData())
                                ? QStringLiteral("environment")
                                : QStringLiteral("settings");
@@ -74,8 +74,7 @@ int CmdPorts(const QStringList& arguments) {
     AddJsonOption(parser, "Print a JSON object: system [{device, description, usbId}], comPorts "
                           "[{port, device, mappedBy (null, \"settings\" or \"environment\"), "
                           "exists}], settingsFile.");
-    if (auto status = ParseCommandLine(parser, arguments, "ports [options]", 0, 0))
-        return *status;
+    if (auto status = ParseCommandLine(parser, arguments, "ports [options]", 0, 0)) return *status;
     if (parser.isSet("map")) return Map(arguments[0], parser.value("map"));
 
     const std::vector<SystemPort> systemPorts = SystemPorts();
@@ -92,7 +91,8 @@ int CmdPorts(const QStringList& arguments) {
                 {"device", port.device},
                 {"mappedBy", port.mappedBy.isEmpty() ? QJsonValue() : QJsonValue(port.mappedBy)},
                 {"exists", port.exists}});
-        PrintJson(QJsonObject{{"system", system}, {"comPorts", com}, {"settingsFile", settingsFile}});
+        PrintJson(
+            QJsonObject{{"system", system}, {"comPorts", com}, {"settingsFile", settingsFile}});
         return kExitOk;
     }
     QList<QStringList> system{{"Device", "Description", "USB VID:PID"}};
@@ -103,7 +103,7 @@ int CmdPorts(const QStringList& arguments) {
     QList<QStringList> mapping{{"Port", "Device", "Mapped", "Device exists"}};
     for (const ComPort& port : comPorts)
         mapping.append({port.name, port.device,
-                        port.mappedBy.isEmpty()                     ? QString()
+                        port.mappedBy.isEmpty()                      ? QString()
                         : port.mappedBy == QLatin1String("settings") ? QStringLiteral("(mapped)")
                                                                      : "(KIVO_" + port.name + ")",
                         port.exists ? QStringLiteral("yes") : QStringLiteral("no")});

@@ -38,8 +38,9 @@ int CmdRead(const QStringList& arguments) {
     const auto& lines = link.Record().txtVer;
     if (const auto error = SaveUnitImage(output.toStdString(), link.Image(), lines[0], lines[1]))
         return session->Fail(QString::fromStdString(*error) +
-                             (backup.isEmpty() ? QStringLiteral("; no backup holds the read either")
-                                               : QStringLiteral("; the read is kept in ") + backup));
+                             (backup.isEmpty()
+                                  ? QStringLiteral("; no backup holds the read either")
+                                  : QStringLiteral("; the read is kept in ") + backup));
     PrintOut("Read the unit into " + output + '\n');
     if (backup.isEmpty())
         Warn(command,

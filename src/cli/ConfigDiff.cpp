@@ -89,9 +89,9 @@ QStringList DifferenceLines(const Differences& d, const Configuration& a, const 
                           ValueText(*field, b.record));
     for (const ByteRun& run : d.bytes) {
         const QString caption = RowCaption(run);
-        const QString where =
-            caption.isEmpty() ? QStringLiteral("Spare bytes ")
-                              : QStringLiteral("Bytes of %1 that read the same, ").arg(caption);
+        const QString where = caption.isEmpty()
+                                  ? QStringLiteral("Spare bytes ")
+                                  : QStringLiteral("Bytes of %1 that read the same, ").arg(caption);
         lines << where + RunText(run) + QStringLiteral(": ") + Bytes(a.image, run, kShownBytes) +
                      QStringLiteral(" → ") + Bytes(b.image, run, kShownBytes);
     }

@@ -25,8 +25,8 @@ qsizetype EditDistance(const QString& a, const QString& b) {
         for (qsizetype j = 1; j <= y.size(); ++j) {
             const auto k = static_cast<std::size_t>(j);
             const qsizetype above = row[k];
-            row[k] = std::min({row[k] + 1, row[k - 1] + 1,
-                               diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+            row[k] =
+                std::min({row[k] + 1, row[k - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }

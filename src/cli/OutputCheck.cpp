@@ -10,9 +10,11 @@ namespace kivo::cli {
 std::optional<QString> CannotWrite(const QString& path) {
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
-    if (!folder.exists()) return path + QStringLiteral(": the folder %1 does not exist")
-                                            .arg(QDir::toNativeSeparators(folder.filePath()));
-    if (!folder.isDir()) return path + QStringLiteral(": %1 is not a folder").arg(folder.filePath());
+    if (!folder.exists())
+        return path + QStringLiteral(": the folder %1 does not exist")
+                          .arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isDir())
+        return path + QStringLiteral(": %1 is not a folder").arg(folder.filePath());
     if (file.isDir()) return path + QStringLiteral(": is a folder");
     // The file is replaced by a new one in its folder, so the folder must take new files.
     if (access(folder.filePath().toLocal8Bit().constData(), W_OK | X_OK) != 0)

@@ -77,7 +77,8 @@ std::vector<DiffCase> DiffCases() {
          {},
          {},
          "Trelliwave Mk9 Version 3.11",
-         {"Firmware version (txtVer[0]): \"Trelliwave Mk9 Version 3.10\" → \"Trelliwave Mk9 Version 3.11\""}},
+         {"Firmware version (txtVer[0]): \"Trelliwave Mk9 Version 3.10\" → \"Trelliwave Mk9 "
+          "Version 3.11\""}},
         {"spare bytes as one range",
          {},
          {},
