@@ -60,9 +60,8 @@ int CmdPorts(const QStringList& arguments) {
         "not among them) and the device each of COM1..COM16 leads to for this user, marking "
         "the devices that exist.\n"
         "COMn is /dev/ttyS<n-1> unless mapped. --map keeps a mapping in the per-user settings "
-        "file, " +
-        settingsFile +
-        " (group Ports, key COMn), which the window reads as well; the environment variable "
+        "file, ~/.config/Kivo-Dovi/Kivo-Dovi.conf (XDG_CONFIG_HOME in place of ~/.config; the "
+        "listing names the file), group Ports, key COMn, which the window reads as well; the environment variable "
         "KIVO_COMn=DEVICE overrides it for one run (KIVO_COM3=/dev/ttyUSB0 kivo info -p "
         "COM3). The same file's group Settings holds the port, rate and format the window last "
         "used (ComPort, ComRate, ComFormat as list positions), which kivo's unit commands use "
