@@ -3,9 +3,13 @@
 #include <cstdio>
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "ConfigurationFile.h"
 #include "FieldCatalogue.h"
+#include "ProgramHelp.h"
 #include "RecordDefaults.h"
 
 namespace kivo::cli {
@@ -36,10 +40,7 @@ std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringLis
     // Asking for help only prints it, whatever else the command line holds: it never reaches
     // the unit or a file, even beside arguments that would be refused.
     if (AsksForHelp(arguments.mid(1))) {
-        // The parser names the program by its path; the usage line names the command instead.
-        QString help = parser.helpText();
-        help.replace(0, help.indexOf('\n'), QStringLiteral("Usage: kivo ") + syntax);
-        PrintOut(help);
+        PrintOut(HelpText(parser, QStringLiteral("kivo ") + syntax));
         return kExitOk;
     }
     if (!parser.parse(QStringList{QStringLiteral("kivo")} + arguments.mid(1))) {
@@ -69,6 +70,20 @@ int Refuse(const QString& command, const QString& text) {
     return kExitInvalid;
 }
 
+std::string InputPath(const QString& path) {
+    return IsStdio(path) ? std::string("/dev/stdin") : path.toStdString();
+}
+
+void PrintJson(const QJsonValue& value) {
+    const QJsonDocument document =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    PrintOut(QString::fromUtf8(document.toJson(QJsonDocument::Indented)));
+}
+
+void AddJsonOption(QCommandLineParser& parser, const QString& what) {
+    parser.addOption({QStringLiteral("json"), what});
+}
+
 QString FromRecordText(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -88,7 +103,7 @@ bool OpenConfiguration(const QString& command, const QString& path, EepromImage&
                        ConfigurationRecord& record, DecodeResult* decode) {
     image = EepromImage{};
     record = StartupRecord();
-    const FileResult result = ReadProfile(path.toStdString(), image, record);
+    const FileResult result = ReadProfile(InputPath(path), image, record);
     if (!result.ok) {
         Tell(command, QString::fromStdString(result.error));
         return false;

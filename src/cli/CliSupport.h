@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <QCommandLineParser>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -17,10 +18,22 @@ namespace kivo::cli {
 
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitUsage = 1,   // the command line is wrong
-    kExitInvalid = 2, // a file or value was refused; nothing was changed or sent
-    kExitFailed = 3,  // the unit, the link or the disk failed, or an unexpected error
+    kExitUsage = 1,         // the command line is wrong
+    kExitInvalid = 2,       // a file or value was refused; nothing was changed or sent
+    kExitFailed = 3,        // the unit, the link or the disk failed, or an unexpected error
+    kExitDiffers = 4,       // verify, diff: not the same; check: problems found
+    kExitInterrupted = 130, // Ctrl+C (128 + SIGINT, as a shell reports it)
 };
+
+// The exit statuses for the help texts and the README, one line each.
+inline constexpr const char* kExitStatusTable =
+    "    0  done\n"
+    "    1  wrong command line\n"
+    "    2  a file or value was refused; nothing was changed\n"
+    "    3  the unit, the link or the disk failed\n"
+    "    4  differs: verify (the unit holds something else), diff (the files differ), check "
+    "(problems found)\n"
+    "  130  interrupted (Ctrl+C)\n";
 
 // Every spelling of the help option (QCommandLineParser's, and Windows' /?).
 inline constexpr const char* kHelpSpellings[] = {"-h", "--help", "--help-all", "-?", "/?"};
@@ -41,6 +54,18 @@ void Tell(const QString& command, const QString& text);
 void Warn(const QString& command, const QString& text);
 // Tells `text` and returns kExitInvalid.
 int Refuse(const QString& command, const QString& text);
+
+// "-" as a file argument: standard input (or output, for an output file).
+inline bool IsStdio(const QString& path) {
+    return path == QLatin1String("-");
+}
+// The path to open for a file argument: /dev/stdin for "-".
+std::string InputPath(const QString& path);
+
+// A JSON document on stdout, indented, keys in alphabetical order.
+void PrintJson(const QJsonValue& value);
+// The --json option.
+void AddJsonOption(QCommandLineParser& parser, const QString& what);
 
 // Bytes of the record (single-byte texts) as text for the terminal.
 QString FromRecordText(std::string_view text);

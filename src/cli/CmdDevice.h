@@ -6,10 +6,12 @@
 #include <string>
 
 #include <QCommandLineParser>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include "LinkReporter.h"
+#include "PortSelection.h"
 #include "UnitLink.h"
 
 namespace kivo::cli {
@@ -18,6 +20,9 @@ namespace kivo::cli {
 void AddDeviceOptions(QCommandLineParser& parser);
 // The help text's note on those options and their defaults.
 QString DeviceOptionsNote();
+// Keeps the rate position as the saved rate (the window's ComRate) and, for a COMn, that port
+// as the saved port, as the window keeps what its search found. False when it cannot be saved.
+bool SaveFoundRate(const PortSelection& selection);
 
 // The link's reports on the terminal: messages on stderr, a progress bar on stderr when it is a
 // terminal.
@@ -34,6 +39,8 @@ class TerminalReporter : public LinkReporter {
                       const DecodeResult* decode) override;
     // How far a failed transfer got, on its own line after the unit's message.
     void StatusLine(const std::string& line, bool failed, const std::string& where) override;
+    // No progress bar (the trace goes to stderr).
+    void HideBar() { drawBar_ = false; }
 
     int MessagesShown() const { return messagesShown_; }
     const std::string& BackupPath() const { return backupPath_; }
@@ -65,13 +72,27 @@ class DeviceSession {
     UnitLink& link() { return link_; }
     TerminalReporter& reporter() { return reporter_; }
     const QString& command() const { return command_; }
+    // "COM3 (/dev/ttyUSB0)" or "/dev/pts/4"
+    QString Device() const;
     // "/dev/ttyUSB0 at 9600,N,8,1"
     QString Where();
+    // The port and line settings as JSON: port, device, rate, format.
+    QJsonObject WhereJson();
 
     // Presence poll and version check; false (told) when the unit does not connect.
     bool Connect();
     // Tells `text` and returns the status of a failed unit or link.
     int Fail(const QString& text);
+    // Why the port could not be opened, with what fixes it: "in use by another program", the
+    // group that gives access. Empty when the port opened.
+    QString OpenFailure();
+
+    // From here on Ctrl+C stops the link between blocks instead of ending the program; a
+    // second Ctrl+C ends it at once.
+    void StopOnInterrupt();
+    bool Interrupted() const;
+    // Tells "interrupted: <state>" and returns the status of an interrupted command.
+    int EndInterrupted(const QString& state);
 
   private:
     explicit DeviceSession(const QString& command);

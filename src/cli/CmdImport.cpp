@@ -15,7 +15,8 @@ int CmdImport(const QStringList& arguments) {
         "Packs a JSON record (as kivo export prints it) into an EEPROM image and saves it as a "
         "configuration file. The bytes no field covers come from the base file, or are zero "
         "without one. A record that breaks the window's rules (as 'kivo check' lists them) is "
-        "refused and nothing is saved, unless --force. An existing output "
+        "refused and nothing is saved, unless --force. RECORD.json may be - for standard input. An "
+        "existing output "
         "file keeps its other sections and keys; it is replaced atomically and left untouched "
         "if the record does not pack."));
     parser.addPositionalArgument(QStringLiteral("RECORD.json"),
@@ -38,7 +39,7 @@ int CmdImport(const QStringList& arguments) {
     }
 
     const std::string recordPath = parser.positionalArguments()[0].toStdString();
-    const WholeFile json = ReadWholeFile(recordPath);
+    const WholeFile json = ReadWholeFile(InputPath(parser.positionalArguments()[0]));
     if (!json.ok)
         return Refuse(command,
                       QString::fromStdString(recordPath + " cannot be read: " + json.error));

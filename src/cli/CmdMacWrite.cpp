@@ -69,11 +69,14 @@ int CmdMacWrite(const QStringList& arguments) {
     int status = kExitOk;
     auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
+    session->StopOnInterrupt();
     UnitLink& link = session->link();
     if (parser.isSet("file")) {
         link.SetConfiguration(image, withMac(record));
     } else {
-        if (!link.cmdGet_Click()) return kExitFailed;
+        if (!link.cmdGet_Click())
+            return session->Interrupted() ? session->EndInterrupted("the unit is unchanged")
+                                          : kExitFailed;
         if (!PassesRules(command, parser, withMac(link.Record()), link.Image(),
                          &session->reporter().LastDecode(), "written"))
             return kExitInvalid;

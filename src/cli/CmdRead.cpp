@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 #include "CmdDevice.h"
 #include "Commands.h"
+#include "OutputCheck.h"
 #include "UnitImageFile.h"
 
 namespace kivo::cli {
@@ -11,7 +12,9 @@ int CmdRead(const QStringList& arguments) {
     parser.setApplicationDescription(
         "Connects to the unit, reads its whole EEPROM (256 blocks) and saves it, byte for "
         "byte, with the unit's version lines in FILE.Kivo9 (an existing file keeps its other "
-        "entries). Every read is also kept in the backups folder, whose file is printed.\n" +
+        "entries). An output that cannot be written is refused before the port is opened. "
+        "Every read is also kept in the backups folder, whose file is printed. Ctrl+C stops "
+        "the read between blocks and saves nothing.\n" +
         DeviceOptionsNote());
     AddDeviceOptions(parser);
     parser.addOption({{"o", "output"}, "The configuration file to save.", "FILE.Kivo9"});
@@ -22,21 +25,28 @@ int CmdRead(const QStringList& arguments) {
         Tell(command, "-o FILE.Kivo9 is required");
         return kExitUsage;
     }
+    const QString output = parser.value("output");
+    if (const auto why = CannotWrite(output)) return Refuse(command, *why + "; nothing was read");
     int status = kExitOk;
     auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
+    session->StopOnInterrupt();
     UnitLink& link = session->link();
-    if (!link.cmdGet_Click()) return kExitFailed; // the reason has been told
+    if (!link.cmdGet_Click()) // the reason has been told
+        return session->Interrupted() ? session->EndInterrupted("nothing saved") : kExitFailed;
+    const QString backup = QString::fromStdString(session->reporter().BackupPath());
     const auto& lines = link.Record().txtVer;
-    const QString output = parser.value("output");
     if (const auto error = SaveUnitImage(output.toStdString(), link.Image(), lines[0], lines[1]))
-        return session->Fail(QString::fromStdString(*error));
+        return session->Fail(QString::fromStdString(*error) +
+                             (backup.isEmpty()
+                                  ? QStringLiteral("; no backup holds the read either")
+                                  : QStringLiteral("; the read is kept in ") + backup));
     PrintOut("Read the unit into " + output + '\n');
-    if (session->reporter().BackupPath().empty())
+    if (backup.isEmpty())
         Warn(command,
              "no backup kept: " + QString::fromStdString(session->reporter().BackupError()));
     else
-        PrintOut("Backup: " + QString::fromStdString(session->reporter().BackupPath()) + '\n');
+        PrintOut("Backup: " + backup + '\n');
     return kExitOk;
 }
 

@@ -6,27 +6,12 @@
 #include "Commands.h"
 #include "ConfigurationFile.h"
 #include "FieldCatalogue.h"
+#include "FieldNames.h"
 #include "Validators.h"
 
 namespace kivo::cli {
 
 namespace {
-
-// Fields the window shows but nobody types: derived, read from the unit, or not stored.
-std::optional<QString> NotSettable(const FieldInfo& field) {
-    switch (field.id) {
-    case FieldId::txtRCnt:
-    case FieldId::txtNCnt:
-        return QStringLiteral("is derived from the transmit frequency and channel spacing");
-    case FieldId::txtVer:
-        return QStringLiteral("comes from the unit");
-    case FieldId::LayoutVersion:
-        return QStringLiteral("is written by every save");
-    default:
-        return field.Stored() ? std::nullopt
-                              : std::optional(QStringLiteral("is not stored in the image"));
-    }
-}
 
 // The text as the window would hold it after typing `value` through the key filter. Nothing
 // (with the reason) when the filter would refuse a character.
@@ -89,10 +74,16 @@ std::optional<std::string> Entered(const FieldInfo& field, const QString& value,
     case FieldKind::List:
         return Chosen(field, value, why);
     case FieldKind::Check:
-    case FieldKind::Option:
-        if (value == QLatin1String("0") || value == QLatin1String("1")) return value.toStdString();
-        why = QStringLiteral("\"%1\" is not 0 or 1").arg(value);
+    case FieldKind::Option: {
+        // What export writes (0/1 for checks, true/false for options) and what diff shows.
+        const QString flag = value.toLower();
+        for (const char* on : {"1", "true", "yes"})
+            if (flag == QLatin1String(on)) return "1";
+        for (const char* off : {"0", "false", "no"})
+            if (flag == QLatin1String(off)) return "0";
+        why = QStringLiteral("\"%1\" is not 1/true/yes or 0/false/no").arg(value);
         return std::nullopt;
+    }
     case FieldKind::Text:
         break;
     }
@@ -115,10 +106,7 @@ std::optional<QString> Assign(const QString& assignment, ConfigurationRecord& re
     const QString name = assignment.left(equals);
     const QString value = assignment.mid(equals + 1);
     const FieldInfo* field = FindField(name.toStdString());
-    if (!field)
-        return QStringLiteral("%1: no such field (fields are named as kivo export names them, "
-                              "e.g. txtRIC[3])")
-            .arg(name);
+    if (!field) return UnknownFieldText(name);
     const QString caption =
         QStringLiteral("%1 (%2)").arg(QString::fromStdString(field->caption), name);
     if (const auto why = NotSettable(*field)) return caption + ' ' + *why;
@@ -137,7 +125,8 @@ int CmdSet(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Sets fields of a configuration file and saves it. Fields are named as kivo export "
         "names them: txtRIC[3]=1234, lstBaud[28]=2400 (a list item by its text or position), "
-        "txtMAC[5]=0A, chkPocsInv=1, optSynth=1. Each value goes through the window's key "
+        "txtMAC[5]=0A, chkPocsInv=1, optSynth=true ('kivo fields' lists them all). A check or "
+        "option takes 1, true or yes, or 0, false or no. Each value goes through the window's key "
         "filter and validator and takes the window's form (a RIC gets its leading zeros, a "
         "MAC byte upper case). If any value is refused nothing is saved. The file is replaced "
         "atomically and keeps its other sections and keys.\n"

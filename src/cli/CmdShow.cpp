@@ -157,7 +157,7 @@ int CmdShow(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Prints the configuration held by a file for a person: the alarm inputs with their "
         "Open, Close and Toggle calls, the other calls, ports, options, network and "
-        "transmitter, captioned as in the window."));
+        "transmitter, captioned as in the window. FILE may be - for standard input."));
     parser.addPositionalArgument(QStringLiteral("FILE.Kivo9"),
                                  QStringLiteral("The configuration file to show."));
     if (auto status =

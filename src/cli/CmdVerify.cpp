@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 #include "CmdDevice.h"
 #include "Commands.h"
+#include "ConfigDiff.h"
 #include "Encode.h"
 
 namespace kivo::cli {
@@ -10,8 +11,9 @@ int CmdVerify(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Reads blocks 0..239 back from the unit and compares them with FILE.Kivo9 packed as "
-        "'kivo write' would send it. Exit status 0 when they are equal, 3 when they differ or "
-        "the unit fails.\n" +
+        "'kivo write' would send it. When they differ, prints the differing fields as 'kivo "
+        "diff' does (the file's value, then the unit's). Exit status 0 when they are equal, 4 "
+        "when they differ, 3 when the unit fails.\n" +
         DeviceOptionsNote());
     AddDeviceOptions(parser);
     parser.addPositionalArgument("FILE.Kivo9", "The configuration file to compare with.");
@@ -27,15 +29,26 @@ int CmdVerify(const QStringList& arguments) {
     int status = kExitOk;
     auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
-    const int before = session->reporter().MessagesShown();
-    session->link().SetConfiguration(image, record);
-    if (session->link().cmdVerify()) {
+    session->StopOnInterrupt();
+    UnitLink& link = session->link();
+    link.SetConfiguration(image, record);
+    if (link.cmdVerify()) {
         PrintOut("The unit holds " + path + '\n');
         return kExitOk;
     }
-    if (session->reporter().MessagesShown() == before)
-        Tell(command, "the unit's configuration differs from " + path);
-    return kExitFailed;
+    if (session->Interrupted()) return session->EndInterrupted("the comparison was not finished");
+    if (!link.ReadBackComplete()) return kExitFailed; // the reason has been told
+    // The unit's blocks decoded as a file's would be; the blocks not compared are the file's.
+    ConfigurationRecord unitRecord = record;
+    const EepromImage& unitImage = link.ReadBack();
+    InterpretEEprom(unitImage, unitRecord);
+    ConfigurationRecord fileRecord = record;
+    InterpretEEprom(image, fileRecord);
+    const Configuration file{image, fileRecord}, unit{unitImage, unitRecord};
+    const QStringList lines = DifferenceLines(Compare(file, unit), file, unit);
+    PrintOut(lines.join('\n') + (lines.isEmpty() ? "" : "\n"));
+    Tell(command, "the unit's configuration differs from " + path);
+    return kExitDiffers;
 }
 
 } // namespace kivo::cli

@@ -1,4 +1,5 @@
-// kivo write FILE.Kivo9: write a configuration file to the unit, verify it and reset the unit.
+// kivo write FILE.Kivo9: keep the unit's configuration, write a configuration file to the unit,
+// verify it and reset the unit.
 #include "CliSupport.h"
 #include "CmdDevice.h"
 #include "Commands.h"
@@ -7,16 +8,47 @@
 
 namespace kivo::cli {
 
+namespace {
+
+// Reads the unit into the backups folder (the link keeps every complete read there) and names
+// the file; false (told, `status` set) when it could not be kept.
+bool BackUpUnit(DeviceSession& session, int& status) {
+    if (!session.link().cmdGet_Click()) {
+        status = session.Interrupted()
+                     ? session.EndInterrupted("the unit is unchanged; nothing was written")
+                     : session.Fail("the unit could not be read for its backup; nothing was "
+                                    "written (--no-backup writes without one)");
+        return false;
+    }
+    const TerminalReporter& reporter = session.reporter();
+    if (reporter.BackupPath().empty()) {
+        status = session.Fail("the unit's configuration could not be kept (" +
+                              QString::fromStdString(reporter.BackupError()) +
+                              "); nothing was written (--no-backup writes without one)");
+        return false;
+    }
+    PrintOut("Backup: " + QString::fromStdString(reporter.BackupPath()) + '\n');
+    return true;
+}
+
+} // namespace
+
 int CmdWrite(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Opens FILE.Kivo9 as the window does, packs its configuration, writes blocks 0..239 to "
-        "the unit, reads them back to verify (three passes at most) and resets the unit. A "
-        "configuration that breaks the window's rules (as 'kivo check' lists them) is refused "
-        "before anything is sent, unless --force.\n" +
+        "Opens FILE.Kivo9 as the window does and packs its configuration. Then reads the unit "
+        "into the backups folder and prints the backup's name (not with --no-backup), writes "
+        "blocks 0..239 to the unit, reads them back to verify (three passes at most) and resets "
+        "the unit. A configuration that breaks the window's rules (as 'kivo check' lists them) "
+        "is refused before anything is sent, unless --force. Ctrl+C stops the write between "
+        "blocks (exit status 130); the unit may then hold part of the new configuration, so "
+        "write again.\n" +
         DeviceOptionsNote());
     AddDeviceOptions(parser);
     AddForceOption(parser, "Write");
+    parser.addOption({"no-backup",
+                      "Do not read the unit into the backups folder first (a production line "
+                      "writing new units)."});
     parser.addPositionalArgument("FILE.Kivo9", "The configuration file to write.");
     if (auto status = ParseCommandLine(parser, arguments, "write [options] FILE.Kivo9", 1, 1))
         return *status;
@@ -33,10 +65,18 @@ int CmdWrite(const QStringList& arguments) {
     int status = kExitOk;
     auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
+    session->StopOnInterrupt();
+    if (!parser.isSet("no-backup") && !BackUpUnit(*session, status)) return status;
+    if (session->Interrupted())
+        return session->EndInterrupted("the unit is unchanged; nothing was written");
     UnitLink& link = session->link();
     link.SetConfiguration(image, record);
     link.SetImageLoaded();
-    switch (link.cmdPut_Click()) {
+    const LinkOutcome outcome = link.cmdPut_Click();
+    if (session->Interrupted() && outcome != LinkOutcome::Done)
+        return session->EndInterrupted(
+            "the unit may hold part of the new configuration: write again");
+    switch (outcome) {
     case LinkOutcome::Done:
         PrintOut("Written and verified\n");
         return kExitOk;

@@ -25,4 +25,8 @@ int CmdTestMode(const QStringList& arguments);
 int CmdAutoBaud(const QStringList& arguments);
 int CmdPorts(const QStringList& arguments);
 
+// About the tool
+int CmdFields(const QStringList& arguments);
+int CmdHelp(const QStringList& arguments);
+
 } // namespace kivo::cli

@@ -7,6 +7,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "GlobalErrorHandler.h"
+#include "ProgramHelp.h"
 #include "TextTable.h"
 #include "Trap.h"
 
@@ -37,6 +38,8 @@ const Command kCommands[] = {
     {"test-mode", "Switch the unit's transmitter mode (0..5)",           CmdTestMode},
     {"autobaud",  "Find the rate the unit answers at",                   CmdAutoBaud},
     {"ports",     "List serial ports; map COM1..COM16 to devices",       CmdPorts},
+    {"fields",    "List the field names with their captions and values", CmdFields},
+    {"help",      "Describe kivo or one of its commands",                CmdHelp},
 };
 // clang-format on
 
@@ -48,9 +51,9 @@ QString Usage() {
                           "Configures a Kivo9 paging encoder and its configuration files.\n\n"
                           "Commands:\n") +
            AlignColumns(rows) +
-           QStringLiteral("\nkivo COMMAND --help describes a command.\n"
-                          "Exit status: 0 done, 1 wrong command line, 2 refused file or value "
-                          "(nothing changed), 3 failure of the unit, link or disk.\n");
+           QStringLiteral("\nkivo help COMMAND (or kivo COMMAND --help) describes a command; "
+                          "kivo --version prints the version.\n\nExit status:\n") +
+           QString::fromLatin1(kExitStatusTable);
 }
 
 const Command* FindCommand(const QString& name) {
@@ -60,6 +63,34 @@ const Command* FindCommand(const QString& name) {
 }
 
 } // namespace
+
+namespace kivo::cli {
+
+int CmdHelp(const QStringList& arguments) {
+    const QString about = QStringLiteral("help [COMMAND]");
+    if (AsksForHelp(arguments.mid(1))) {
+        PrintOut(WrapText(QStringLiteral("Usage: kivo %1\n\nDescribes kivo (without COMMAND) or "
+                                         "one of its commands, as 'kivo COMMAND --help' does.\n")
+                              .arg(about)));
+        return kExitOk;
+    }
+    if (arguments.size() > 2) {
+        Tell(arguments[0], QStringLiteral("usage: kivo ") + about);
+        return kExitUsage;
+    }
+    if (arguments.size() == 1) {
+        PrintOut(kivo::WrapText(Usage()));
+        return kExitOk;
+    }
+    const Command* command = FindCommand(arguments[1]);
+    if (!command) {
+        Tell(arguments[1], QStringLiteral("no such command (kivo help lists them)"));
+        return kExitUsage;
+    }
+    return command->run({arguments[1], QStringLiteral("--help")});
+}
+
+} // namespace kivo::cli
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -71,7 +102,7 @@ int main(int argc, char* argv[]) {
     const QString name = arguments.value(0);
     int status = kExitUsage;
     if (AsksForHelp({name})) {
-        PrintOut(Usage());
+        PrintOut(kivo::WrapText(Usage()));
         status = kExitOk;
     } else if (name == QLatin1String("--version")) {
         PrintOut(QStringLiteral("kivo ") + QCoreApplication::applicationVersion() + '\n');
@@ -81,7 +112,7 @@ int main(int argc, char* argv[]) {
         kivo::TrapProc("kivo", command->name, [&] { status = command->run(arguments); });
     } else {
         if (!name.isEmpty()) Tell(name, QStringLiteral("no such command"));
-        std::fputs(Usage().toUtf8().constData(), stderr);
+        std::fputs(kivo::WrapText(Usage()).toUtf8().constData(), stderr);
     }
     kivo::GlobalErrorHandlerDestroy();
     return status;

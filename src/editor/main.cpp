@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "MainWindow.h"
+#include "ProgramHelp.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -24,7 +25,7 @@ int main(int argc, char* argv[]) {
     parser.addOption(trace);
     parser.addPositionalArgument("file", "A configuration file (*.Kivo9) to open at start.",
                                  "[file]");
-    parser.process(app);
+    kivo::ProcessCommandLine(parser, QApplication::arguments(), "kivo-dovi [options] [file]");
     if (parser.positionalArguments().size() > 1) {
         std::fprintf(stderr, "kivo-dovi: one configuration file at most\n");
         return 1;

@@ -65,6 +65,20 @@ std::optional<std::string> CheckRule(Rule rule, std::string_view text) {
     return std::string(text) + RowOf(rule).message;
 }
 
+std::string RuleRange(Rule rule) {
+    const std::int64_t maximum = RowOf(rule).maximum;
+    if (rule == Rule::MACinvalid) return "00 - " + Hex2(static_cast<int>(maximum));
+    std::string range = "0 - " + std::to_string(maximum);
+    if (rule == Rule::RICinvalid) {
+        const char* joint = " except ";
+        for (const auto& block : kReservedRics) {
+            range += joint + std::to_string(block[0]) + "-" + std::to_string(block[1]);
+            joint = " and ";
+        }
+    }
+    return range;
+}
+
 bool TimeGT255(std::string_view text) {
     return Invalid(Rule::TimeGT255, text);
 }

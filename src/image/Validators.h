@@ -20,6 +20,8 @@ enum class Rule {
 // nullopt when the text is valid for the rule; otherwise the message to show: the text itself
 // followed by the rule's message (" is not a valid value. (Should be 0 - 255)" ...).
 std::optional<std::string> CheckRule(Rule rule, std::string_view text);
+// The values a rule allows, for people: "0 - 255", "00 - FF", "0 - 2097151 except ...".
+std::string RuleRange(Rule rule);
 
 // The named validators: true when the text is invalid.
 bool TimeGT255(std::string_view text);

@@ -80,6 +80,7 @@ void UnitLink::AutoBaud() {
     }
     // Only the rate varies, from the fastest down; the format stays as selected.
     for (int rate = static_cast<int>(kRateItems.size()) - 1; rate >= 0; --rate) {
+        if (StopRequested()) break;
         selection_.rateIndex = rate;
         reporter_.RateSelected(rate);
         Connect();

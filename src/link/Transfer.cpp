@@ -60,6 +60,10 @@ bool UnitLink::GetEEprom(EepromImage& target) {
     StartProgress();
     bool complete = true;
     for (int block = 0; block < static_cast<int>(kBlockCount); ++block) {
+        if (StopBefore(block, kBlockCount)) {
+            complete = false;
+            break;
+        }
         BlockData data{};
         if (!ReadBlock(block, data)) {
             Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
@@ -89,6 +93,7 @@ void UnitLink::PutEEprom() {
     StartProgress();
     reporter_.BusyCaption(kBusyWriting);
     for (int block = 0; block < static_cast<int>(kWriteBlockCount); ++block) {
+        if (StopBefore(block, kWriteBlockCount)) break;
         if (WriteBlockWithRetries(kCmdWriteBlock, block, kWriteBlockCount) != BlockWrite::Accepted)
             break;
         // Counted against 255, so the bar stands near 94 % after the last block.
@@ -101,14 +106,20 @@ bool UnitLink::VerifyEEprom() {
     StartProgress();
     reporter_.BusyCaption(kBusyVerifying);
     bool same = true;
+    readBackComplete_ = false;
+    readBack_ = image_; // blocks that are not read back stay as the image has them
     for (int block = 0; block < static_cast<int>(kWriteBlockCount); ++block) {
         BlockData data{};
-        if (!ReadBlock(block, data)) {
-            Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
-            NoteWhere("no reply at", block, kWriteBlockCount);
-            same = false;
-            break;
+        const bool stopped = StopBefore(block, kWriteBlockCount);
+        if (stopped || !ReadBlock(block, data)) {
+            if (!stopped) {
+                Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
+                NoteWhere("no reply at", block, kWriteBlockCount);
+            }
+            EndProgress();
+            return false;
         }
+        std::ranges::copy(data, readBack_.begin() + kBlockBytes * block);
         // A difference does not stop the read-back.
         if (!std::ranges::equal(data, BlockOf(image_, block))) {
             NoteWhere("a difference in", block, kWriteBlockCount);
@@ -116,6 +127,7 @@ bool UnitLink::VerifyEEprom() {
         }
         ShowProgress(block + 1, kBlockCount);
     }
+    readBackComplete_ = true;
     EndProgress();
     return same;
 }
@@ -181,15 +193,19 @@ LinkOutcome UnitLink::Write() {
     while (attempts < kMaxPasses) {
         where_.clear(); // how far the last pass got
         PutEEprom();
+        if (StopRequested()) break;
         verified = VerifyEEprom();
-        if (verified) break;
+        if (verified || StopRequested()) break;
         ++attempts;
     }
-    if (!verified) Message(TriedToWriteMessage(attempts), MessageIcon::Exclamation, kAppTitle);
+    const bool stopped = StopRequested() && !verified;
+    if (!verified && !stopped)
+        Message(TriedToWriteMessage(attempts), MessageIcon::Exclamation, kAppTitle);
     reporter_.BusyVisible(false);
-    // The unit is reset after every write, verified or not.
+    // The unit is reset after every write, verified or not; a stopped one is left as it is,
+    // for the user to write again.
     const std::string lastPass = where_;
-    Reset();
+    if (!stopped) Reset();
     comms_.ComClose();
     where_ = lastPass;
     Status(verified ? kOutcomeWritten : kOutcomeNotVerified, !verified);

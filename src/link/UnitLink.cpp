@@ -97,6 +97,12 @@ void UnitLink::NoteWhere(const std::string& what, int block, int count) {
     if (count > 0) where_ += " of " + std::to_string(count);
 }
 
+bool UnitLink::StopBefore(int block, int count) {
+    if (!StopRequested()) return false;
+    NoteWhere("stopped before", block, count);
+    return true;
+}
+
 void UnitLink::Message(const std::string& text, MessageIcon icon, const std::string& caption) {
     reporter_.ShowMessage(text, icon, caption);
 }

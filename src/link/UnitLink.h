@@ -49,6 +49,16 @@ class UnitLink {
     // An image is present (e.g. a file was opened); never undone.
     void SetImageLoaded();
 
+    // A flag another thread or a signal handler raises to stop the command under way. The
+    // transfers look at it between blocks, so the line is never left in the middle of an
+    // exchange; a stopped write neither verifies nor resets. Null: never stopped.
+    void SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+    bool StopRequested() const { return stop_ && stop_->load(); }
+    // The blocks the last verify read back (0..239), and whether it read them all: a verify that
+    // read every block and failed found a difference.
+    const EepromImage& ReadBack() const { return readBack_; }
+    bool ReadBackComplete() const { return readBackComplete_; }
+
     // The commands, each opening the port at its start and closing it at its end.
     void cmdConnect_Click();          // connect, or disconnect when connected
     void cmdAutoBaud_Click();         // speed search, 115200 down to 1200
@@ -97,6 +107,8 @@ class UnitLink {
     void Status(const std::string& line, bool failed = false);
     // How far a transfer got, kept as the first failure of a pass: "block 40 of 240 ...".
     void NoteWhere(const std::string& what, int block, int count);
+    // True (and noted as where the transfer stopped) when the stop flag is up.
+    bool StopBefore(int block, int count);
     void ShowProgress(int done, int of);
     void StartProgress();
     void EndProgress();
@@ -111,6 +123,9 @@ class UnitLink {
     std::atomic<bool> imageLoaded_ = false;
     std::mutex exchange_;
     std::string where_;
+    const std::atomic<bool>* stop_ = nullptr;
+    EepromImage readBack_{};
+    bool readBackComplete_ = false;
 };
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 
 #include "Driver.h"
 #include "ImageFile.h"
+#include "ProgramHelp.h"
 #include "Pty.h"
 #include "SimUnit.h"
 
@@ -29,9 +31,10 @@ struct Option {
 
 // clang-format off
 constexpr Option kOptions[] = {
-    {"eeprom", "EEPROM contents: a .Kivo9 configuration file or 4096 raw bytes. Written back "
-               "(atomically) after accepted writes; made on the first write if missing. Without "
-               "it the unit starts with the utility's start-up configuration and keeps nothing.",
+    {"eeprom", "EEPROM contents: a .Kivo9 configuration file or 4096 raw bytes (or give FILE "
+               "as the argument). Written back (atomically) after accepted writes; made on the "
+               "first write if missing. Without it the unit starts with the utility's start-up "
+               "configuration and keeps nothing.",
      "file"},
     {"link", "Also make <path> a symbolic link to the pseudo-terminal (removed at exit).", "path"},
     {"rate", "The unit's rate; it hears nothing from a port set to another rate. Default 9600.",
@@ -100,7 +103,13 @@ int main(int argc, char* argv[]) {
         else
             parser.addOption({o.name, o.help});
     }
-    parser.process(app);
+    parser.addPositionalArgument("FILE", "The EEPROM file, as with --eeprom.", "[FILE]");
+    kivo::ProcessCommandLine(parser, app.arguments(), "kivo-sim [options] [FILE]");
+    if (parser.positionalArguments().size() > 1 ||
+        (parser.positionalArguments().size() == 1 && parser.isSet("eeprom")))
+        return Fail("give the EEPROM file once, as FILE or with --eeprom");
+    const QString eeprom = parser.positionalArguments().isEmpty() ? parser.value("eeprom")
+                                                                  : parser.positionalArguments()[0];
 
     kivo::sim::Config config;
     long long number = 0;
@@ -160,9 +169,10 @@ int main(int argc, char* argv[]) {
 
     kivo::EepromImage image = kivo::sim::FactoryImage();
     std::optional<kivo::sim::ImageFile> file;
-    if (parser.isSet("eeprom")) {
-        file = kivo::sim::ImageFile{parser.value("eeprom").toStdString(), false, config.banner,
-                                    config.compiled};
+    bool fileIsNew = false;
+    if (!eeprom.isEmpty()) {
+        file = kivo::sim::ImageFile{eeprom.toStdString(), false, config.banner, config.compiled};
+        fileIsNew = !QFileInfo::exists(eeprom);
         if (const auto error = kivo::sim::LoadImageFile(*file, image)) return Fail(*error);
     }
 
@@ -179,8 +189,12 @@ int main(int argc, char* argv[]) {
     Say("kivo-sim: a simulated Kivo9 unit answers on " + pty->SlavePath() +
         (parser.isSet("link") ? " (link " + parser.value("link").toStdString() + ")" : "") +
         " at " + settings + (driverOptions.pace ? ", paced to the line time" : "") + ".");
-    Say(file ? "kivo-sim: EEPROM from " + file->path + ", saved back after accepted writes."
-             : "kivo-sim: EEPROM holds the start-up configuration; nothing is saved.");
+    Say(!file ? "kivo-sim: EEPROM holds the start-up configuration; nothing is saved."
+        : fileIsNew
+            ? "kivo-sim: " + file->path +
+                  " does not exist yet: the unit starts from the start-up configuration; saved "
+                  "after the first write."
+            : "kivo-sim: EEPROM from " + file->path + ", saved back after accepted writes.");
     Say("kivo-sim: map a port to it (kivo ports --map COM1=" + pty->SlavePath() + ") and use " +
         std::to_string(line->baudRate) + " baud. Ctrl+C stops.");
 

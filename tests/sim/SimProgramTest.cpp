@@ -105,7 +105,8 @@ TEST(SimProgram, AWriteIsSavedToTheUnitsFile) {
     SimProcess sim({"--eeprom", unitFile});
     const Finished write = Kivo({"write", "-p", sim.Device(), "-b", "9600", kSample});
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
-    EXPECT_EQ(write.out, "Written and verified\n");
+    EXPECT_TRUE(write.out.startsWith("Backup: ")) << write.out.toStdString();
+    EXPECT_TRUE(write.out.endsWith("\nWritten and verified\n")) << write.out.toStdString();
     EXPECT_TRUE(sim.WaitFor("EEPROM saved to " + unitFile)) << sim.Log().toStdString();
     const EepromImage saved = Loaded(unitFile);
     EXPECT_TRUE(SameBlocks(saved, Packed(kSample), 0, 240));
@@ -116,7 +117,7 @@ TEST(SimProgram, AWriteIsSavedToTheUnitsFile) {
     const QString other = dir.filePath("other.Kivo9");
     ASSERT_FALSE(SaveUnitImage(other.toStdString(), Pattern(), "", ""));
     const Finished differs = Kivo({"verify", "-p", sim.Device(), "-b", "9600", other});
-    EXPECT_EQ(differs.status, 3);
+    EXPECT_EQ(differs.status, 4);
     EXPECT_TRUE(differs.err.contains("differs")) << differs.err.toStdString();
 }
 

@@ -82,7 +82,7 @@ TEST_P(CheckFinds, WhatTheWindowWouldRefuse) {
     const QByteArray before = FileBytes(path);
 
     const Finished check = Kivo({"check", path});
-    EXPECT_EQ(check.status, 2);
+    EXPECT_EQ(check.status, 4); // problems found
     const QStringList lines = check.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), c.lines.size()) << check.out.toStdString();
     for (qsizetype i = 0; i < lines.size(); ++i)

@@ -1,5 +1,5 @@
-// kivo diff: the differing fields in the window's captions with both values, then the bytes no
-// field shows, with diff's exit statuses.
+// kivo diff: the differing fields in the window's captions and by name with both values, then
+// the bytes no field shows, with the exit statuses of kivo (4 when the files differ).
 #include <gtest/gtest.h>
 
 #include "Layout.h"
@@ -24,7 +24,7 @@ std::string Describe(const DiffCase& c) {
     return c.name;
 }
 
-// "Caption: a → b" as the other way round prints it: "Caption: b → a".
+// "Caption (name): a → b" as the other way round prints it: "Caption (name): b → a".
 QString Swapped(const QString& line) {
     const qsizetype arrow = line.indexOf(QStringLiteral(" → "));
     const qsizetype colon = line.lastIndexOf(QStringLiteral(": "), arrow);
@@ -53,31 +53,32 @@ std::vector<DiffCase> DiffCases() {
          ric("0001240"),
          {},
          kBanner,
-         {"Input 3 Open RIC: 0001234 → 0001240"}},
+         {"Input 3 Open RIC (txtRIC[9]): 0001234 → 0001240"}},
         {"list by item text",
          [](auto& r) { r.lstBaudKivo9[1] = 3; },
          [](auto& r) { r.lstBaudKivo9[1] = 4; },
          {},
          kBanner,
-         {"Port 2 baud rate: 9600 → 19200"}},
+         {"Port 2 baud rate (lstBaudKivo9[1]): 9600 → 19200"}},
         {"message quoted",
          [](auto& r) { r.txtMsg[SlotClose(0)] = "Door open"; },
          [](auto& r) { r.txtMsg[SlotClose(0)] = "Door opened"; },
          {},
          kBanner,
-         {"Input 1 Close message: \"Door open\" → \"Door opened\""}},
+         {"Input 1 Close message (txtMsg[4]): \"Door open\" → \"Door opened\""}},
         {"check box",
          [](auto& r) { r.chkPocsInv = 0; },
          [](auto& r) { r.chkPocsInv = 1; },
          {},
          kBanner,
-         {"POCSAG inverted: no → yes"}},
+         {"POCSAG inverted (chkPocsInv): no → yes"}},
         {"version line",
          {},
          {},
          {},
          "Trelliwave Mk9 Version 3.11",
-         {"Firmware version: \"Trelliwave Mk9 Version 3.10\" → \"Trelliwave Mk9 Version 3.11\""}},
+         {"Firmware version (txtVer[0]): \"Trelliwave Mk9 Version 3.10\" → \"Trelliwave Mk9 "
+          "Version 3.11\""}},
         {"spare bytes as one range",
          {},
          {},
@@ -111,7 +112,7 @@ std::vector<DiffCase> DiffCases() {
          ric("0000002"),
          poke(3846, {7}),
          kBanner,
-         {"Input 3 Open RIC: 0000001 → 0000002", "Spare bytes 3846: 00 → 07"}},
+         {"Input 3 Open RIC (txtRIC[9]): 0000001 → 0000002", "Spare bytes 3846: 00 → 07"}},
     };
 }
 
@@ -126,14 +127,14 @@ TEST_P(DiffPrints, EachDifferenceBothWays) {
     const QString b = SaveImage(dir, "b.Kivo9", imageB, c.bannerB);
 
     const Finished diff = Kivo({"diff", a, b});
-    EXPECT_EQ(diff.status, 1) << diff.err.toStdString();
+    EXPECT_EQ(diff.status, 4) << diff.err.toStdString();
     EXPECT_EQ(diff.out.toStdString(), (c.lines.join('\n') + '\n').toStdString());
     // The other way round, the values swap.
     QStringList swapped;
     for (const QString& line : c.lines)
         swapped << Swapped(line);
     const Finished back = Kivo({"diff", b, a});
-    EXPECT_EQ(back.status, 1);
+    EXPECT_EQ(back.status, 4);
     EXPECT_EQ(back.out.toStdString(), (swapped.join('\n') + '\n').toStdString());
 }
 
@@ -147,7 +148,7 @@ TEST(Diff, LongRunsGiveTheirAddressesOnly) {
         image[address] = 0xAA;
     const QString b = SaveImage(dir, "b.Kivo9", image);
     const Finished diff = Kivo({"diff", a, b});
-    EXPECT_EQ(diff.status, 1);
+    EXPECT_EQ(diff.status, 4);
     EXPECT_EQ(diff.out, "Spare bytes 2600 to 2699 (100 bytes): … → …\n");
 }
 
@@ -167,8 +168,8 @@ TEST(Diff, ExitStatuses) {
         {"same file", {"diff", sample, copy}, 0},
         {"a refused file", {"diff", sample, broken}, 2},
         {"a missing file", {"diff", dir.filePath("none.Kivo9"), sample}, 2},
-        {"one file only", {"diff", sample}, 2},
-        {"an unknown option", {"diff", "--frobnicate", sample, copy}, 2},
+        {"one file only", {"diff", sample}, 1},
+        {"an unknown option", {"diff", "--frobnicate", sample, copy}, 1},
         {"help", {"diff", "--help"}, 0},
     };
     for (const StatusCase& c : cases) {
@@ -177,7 +178,7 @@ TEST(Diff, ExitStatuses) {
         if (c.status == 0 && c.arguments.size() == 3) {
             EXPECT_TRUE(diff.out.isEmpty()) << c.name;
         }
-        if (c.status == 2) {
+        if (c.status == 1 || c.status == 2) {
             EXPECT_FALSE(diff.err.isEmpty()) << c.name;
         }
     }
