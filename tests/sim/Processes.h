@@ -1,8 +1,10 @@
 #pragma once
 // kivo-sim and kivo as the user runs them: child processes.
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,21 @@ struct Finished {
     QString err;
 };
 
+// The programs' per-user settings and data (COM mappings, the saved rate, backups) in folders of
+// this test program's own, never the user's, and shared by its children so that a mapping one
+// command makes is there for the next.
+inline QProcessEnvironment ProgramEnvironment() {
+    static const QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    env.insert("XDG_DATA_HOME", home.path() + "/data");
+    return env;
+}
+
 inline Finished RunProgram(const QString& program, const QStringList& arguments,
                            int timeoutMs = 60000) {
     QProcess process;
+    process.setProcessEnvironment(ProgramEnvironment());
     process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
