@@ -72,7 +72,7 @@ TEST(Read, TheWholeImageArrivesIsDecodedAndEnablesWrite) {
     ConfigurationRecord decoded = s.link.Record();
     EepromImage copy = unitImage;
     InterpretEEprom(copy, decoded);
-    EXPECT_EQ(s.link.Record(), decoded);
+    EXPECT_PRED_FORMAT2(SameRecord, s.link.Record(), decoded);
     EXPECT_EQ(s.reporter.decodes, 1);
     EXPECT_PRED_FORMAT2(SameImage, s.reporter.lastImage, unitImage);
 

@@ -186,8 +186,9 @@ struct DamagedLink {
     }
     // Everything the user was told, one message a line.
     std::string Told() const {
-        std::string told = "told:";
-        for (const auto& text : reporter.MessageTexts())
+        const auto texts = reporter.MessageTexts();
+        std::string told = texts.empty() ? "told nothing" : "told:";
+        for (const auto& text : texts)
             told += "\n  " + text;
         return told;
     }
