@@ -4,30 +4,73 @@
 #include <array>
 #include <utility>
 
-#include "Protocol.h"
+#include "Protocol.h" // the transmitter modes' names only
 
 namespace kivo::sim {
 
 namespace {
 
+// The unit's end of the wire, written from the unit's command table on its own and sharing no
+// code with the link's: a slip in how the link frames a block then shows as a refused or
+// misplaced block, never as two sides agreeing on the same mistake.
+namespace wire {
+
+constexpr std::uint8_t kAttention = 0x13;
+constexpr std::uint8_t kPoll = 0x14;
+constexpr std::uint8_t kAck = 0x06;
+constexpr std::uint8_t kNak = 0x15;
+constexpr std::uint8_t kVersion = 'V';
+constexpr std::uint8_t kRead = '#';
+constexpr std::uint8_t kWrite = '!';
+constexpr std::uint8_t kMacWrite = '+';
+constexpr std::uint8_t kReset = 'R';
+constexpr std::uint8_t kFirstMode = '0';
+constexpr std::uint8_t kLastMode = '5';
+
+constexpr std::size_t kDataBytes = 16;
+constexpr std::size_t kNumberAt = 2;  // block number: low nibble, high nibble
+constexpr std::size_t kNibblesAt = 4; // write commands: 16 pairs, low nibble first
+constexpr std::size_t kChecksumAt = kNibblesAt + 2 * kDataBytes; // then the checksum
+
+// Whole command lengths, attention byte included.
+struct Shape {
+    std::uint8_t character;
+    std::size_t length;
+};
+constexpr Shape kShapes[] = {
+    {kVersion, 2}, {kRead, kNibblesAt}, {kWrite, kChecksumAt + 1}, {kMacWrite, kChecksumAt + 1},
+    {kReset, 2},
+};
+
+bool IsMode(std::uint8_t character) {
+    return character >= kFirstMode && character <= kLastMode;
+}
+
+// 0 for a command the unit does not know.
+std::size_t CommandLength(std::uint8_t character) {
+    if (IsMode(character)) return 2;
+    for (const Shape& shape : kShapes)
+        if (shape.character == character) return shape.length;
+    return 0;
+}
+
+// The block a command names; only the low four bits of each number byte count.
+int BlockNumber(const std::vector<std::uint8_t>& command) {
+    return command[kNumberAt] % 16 + 16 * (command[kNumberAt + 1] % 16);
+}
+
+// The sum of the data bytes, modulo 128.
+std::uint8_t Checksum(const std::array<std::uint8_t, kDataBytes>& data) {
+    unsigned sum = 0;
+    for (const std::uint8_t byte : data)
+        sum += byte;
+    return static_cast<std::uint8_t>(sum % 128);
+}
+
+} // namespace wire
+
 // A command whose next byte is this late was abandoned by the sender.
 constexpr long long kCommandGapMs = 500;
-
-// Command length once its command character is known; 0 for an unknown command.
-std::size_t CommandLength(std::uint8_t command) {
-    switch (command) {
-    case kCmdReadBlock:
-        return kReadCommandBytes;
-    case kCmdWriteBlock:
-    case kCmdMacBlock:
-        return kWriteCommandBytes;
-    case kCmdVersion:
-    case kCmdReset:
-        return 2;
-    default:
-        return command >= kCmdFirstMode && command < kCmdFirstMode + kTransmitterModeCount ? 2 : 0;
-    }
-}
 
 } // namespace
 
@@ -79,9 +122,7 @@ std::vector<std::uint8_t> Unit::Send(std::vector<std::uint8_t> bytes) {
 }
 
 bool Unit::CompletesSilentCommand(std::uint8_t byte) const {
-    return command_.size() == 1 &&
-           (byte == kCmdReset ||
-            (byte >= kCmdFirstMode && byte < kCmdFirstMode + kTransmitterModeCount));
+    return command_.size() == 1 && (byte == wire::kReset || wire::IsMode(byte));
 }
 
 std::vector<std::uint8_t> Unit::Feed(std::uint8_t byte, long long nowMs) {
@@ -89,15 +130,15 @@ std::vector<std::uint8_t> Unit::Feed(std::uint8_t byte, long long nowMs) {
     if (!command_.empty() && nowMs - lastByteMs_ > kCommandGapMs) command_.clear();
     lastByteMs_ = nowMs;
     if (command_.empty()) {
-        if (byte == kPresencePoll) {
+        if (byte == wire::kPoll) {
             events_.push_back({Event::Kind::Poll});
             return Send({config_.faults.pollReply});
         }
-        if (byte == kAttention) command_.push_back(byte);
+        if (byte == wire::kAttention) command_.push_back(byte);
         return {}; // anything else between commands is line noise
     }
     command_.push_back(byte);
-    const std::size_t length = CommandLength(command_[1]);
+    const std::size_t length = wire::CommandLength(command_[1]);
     if (length == 0) {
         command_.clear();
         return {};
@@ -110,7 +151,7 @@ std::vector<std::uint8_t> Unit::Complete(long long nowMs) {
     std::vector<std::uint8_t> reply;
     Event event;
     switch (command) {
-    case kCmdVersion: {
+    case wire::kVersion: {
         event.kind = Event::Kind::Version;
         event.answered = !config_.faults.noVersion;
         if (event.answered) {
@@ -119,29 +160,29 @@ std::vector<std::uint8_t> Unit::Complete(long long nowMs) {
         }
         break;
     }
-    case kCmdReadBlock:
+    case wire::kRead:
         event.kind = Event::Kind::ReadBlock;
-        event.block = BlockFromPair(command_[2], command_[3]);
+        event.block = wire::BlockNumber(command_);
         reply = ReadReply(event.block);
         break;
-    case kCmdWriteBlock:
-    case kCmdMacBlock: {
-        const bool mac = command == kCmdMacBlock;
+    case wire::kWrite:
+    case wire::kMacWrite: {
+        const bool mac = command == wire::kMacWrite;
         event.kind = mac ? Event::Kind::MacBlock : Event::Kind::WriteBlock;
-        event.block = BlockFromPair(command_[2], command_[3]);
-        reply = WriteReply(mac);
+        event.block = wire::BlockNumber(command_);
+        reply = WriteReply(event.block, mac);
         event.answered = !reply.empty();
-        event.accepted = event.answered && reply[0] == kAck;
+        event.accepted = event.answered && reply[0] == wire::kAck;
         break;
     }
-    case kCmdReset:
+    case wire::kReset:
         event.kind = Event::Kind::Reset;
         deafUntilMs_ = nowMs + config_.resetSilenceMs;
         mode_ = 0;
         break;
     default:
         event.kind = Event::Kind::TransmitterMode;
-        event.mode = command - kCmdFirstMode;
+        event.mode = command - wire::kFirstMode;
         mode_ = event.mode;
         break;
     }
@@ -153,14 +194,14 @@ std::vector<std::uint8_t> Unit::Complete(long long nowMs) {
 std::vector<std::uint8_t> Unit::ReadReply(int block) const {
     const Faults& f = config_.faults;
     // Three bytes ahead of the data: the unit echoes the command.
-    std::vector<std::uint8_t> reply{kCmdReadBlock, command_[2], command_[3]};
+    std::vector<std::uint8_t> reply(command_.begin() + 1, command_.end());
     const std::uint8_t upper = f.asciiNibbles ? 0x30 : 0x00;
-    for (std::size_t i = 0; i < kBlockBytes; ++i) {
-        const std::size_t address = kBlockBytes * static_cast<std::size_t>(block) + i;
+    for (std::size_t i = 0; i < wire::kDataBytes; ++i) {
+        const std::size_t address = wire::kDataBytes * static_cast<std::size_t>(block) + i;
         std::uint8_t value = image_[address];
         if (static_cast<long long>(address) == f.corruptAddress) value ^= 0x01;
-        for (std::uint8_t nibble : NibblePair(value))
-            reply.push_back(nibble | upper);
+        reply.push_back(static_cast<std::uint8_t>(value % 16 | upper));
+        reply.push_back(static_cast<std::uint8_t>(value / 16 | upper));
     }
     if (block == f.extraByteBlock) reply.push_back(0x00);
     if (f.truncateRead >= 0 && reply.size() > static_cast<std::size_t>(f.truncateRead))
@@ -168,32 +209,31 @@ std::vector<std::uint8_t> Unit::ReadReply(int block) const {
     return reply;
 }
 
-std::vector<std::uint8_t> Unit::WriteReply(bool macCommand) {
+std::vector<std::uint8_t> Unit::WriteReply(int block, bool macCommand) {
     const Faults& f = config_.faults;
-    const int block = BlockFromPair(command_[2], command_[3]);
     if (block == f.noAckBlock) return {};
     if (block == f.nakBlock && naksGiven_ < f.nakCount) {
         ++naksGiven_;
-        return {kNak};
+        return {wire::kNak};
     }
     // The configuration blocks take "!", the MAC block only "+"; nibbles are 0..15.
     const bool rightBlock = macCommand ? block == static_cast<int>(kMacBlock)
                                        : block < static_cast<int>(kWriteBlockCount);
-    BlockData data{};
+    std::array<std::uint8_t, wire::kDataBytes> data{};
     bool wellFormed = rightBlock;
-    for (std::size_t i = 0; i < kBlockBytes; ++i) {
-        const std::uint8_t low = command_[4 + 2 * i];
-        const std::uint8_t high = command_[5 + 2 * i];
+    for (std::size_t i = 0; i < wire::kDataBytes; ++i) {
+        const std::uint8_t low = command_[wire::kNibblesAt + 2 * i];
+        const std::uint8_t high = command_[wire::kNibblesAt + 2 * i + 1];
         wellFormed = wellFormed && low < 16 && high < 16;
-        data[i] = FromNibbles(low, high);
+        data[i] = static_cast<std::uint8_t>(low + 16 * high);
     }
-    if (!wellFormed || BlockChecksum(data) != command_[kWriteCommandBytes - 1]) return {kNak};
-    auto target = image_.begin() + static_cast<std::ptrdiff_t>(kBlockBytes) * block;
+    if (!wellFormed || wire::Checksum(data) != command_[wire::kChecksumAt]) return {wire::kNak};
+    auto target = image_.begin() + static_cast<std::ptrdiff_t>(wire::kDataBytes) * block;
     if (!std::equal(data.begin(), data.end(), target)) {
         std::copy(data.begin(), data.end(), target);
         imageChanged_ = true;
     }
-    return {kAck};
+    return {wire::kAck};
 }
 
 } // namespace kivo::sim

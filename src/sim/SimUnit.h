@@ -68,7 +68,7 @@ class Unit {
   private:
     std::vector<std::uint8_t> Complete(long long nowMs);
     std::vector<std::uint8_t> ReadReply(int block) const;
-    std::vector<std::uint8_t> WriteReply(bool macCommand);
+    std::vector<std::uint8_t> WriteReply(int block, bool macCommand);
     std::vector<std::uint8_t> Send(std::vector<std::uint8_t> bytes);
 
     Config config_;

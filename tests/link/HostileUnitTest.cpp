@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "CaseName.h"
 #include "LinkOnSim.h"
 #include "LinkTexts.h"
 #include "RecordDefaults.h"
@@ -28,8 +29,16 @@ std::string Endless(std::size_t n) {
     return "Trelliwave Mk9 Version " + std::string(n, '9');
 }
 
-TEST(HostileUnit, IsToldAndLeavesASoundState) {
-    const HostileCase cases[] = {
+std::string Describe(const HostileCase& c) {
+    return c.name;
+}
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Each case's fault, the step it meets, what the user is told and the state the link ends in.
+std::vector<HostileCase> Cases() {
+    return {
         {"silence", [](sim::Config& c) { c.faults.mute = true; }, Step::Connect, {}, false, false},
         {"garbage poll reply",
          [](sim::Config& c) { c.faults.pollReply = 0x55; },
@@ -114,37 +123,41 @@ TEST(HostileUnit, IsToldAndLeavesASoundState) {
          false,
          false},
     };
-    for (const auto& c : cases) {
-        sim::Config config;
-        c.fault(config);
-        LinkOnSim s(config);
-        const EepromImage before = s.link.Image();
-        if (c.step == Step::Connect) {
-            s.link.cmdConnect_Click();
-        } else {
-            s.link.cmdConnect_Click();
-            ASSERT_TRUE(s.link.IsConnected()) << c.name;
-            s.reporter.messages.clear();
-            if (c.step == Step::Read) {
-                s.link.cmdGet_Click();
-            } else {
-                ConfigurationRecord edited = StartupRecord();
-                edited.txtRIC[SlotOpen(2)] = "0765432"; // differs from what the unit holds
-                s.link.SetConfiguration(s.link.Image(), edited);
-                s.link.cmdPut_Click();
-            }
-        }
-        EXPECT_EQ(s.reporter.MessageTexts(), c.messages) << c.name;
-        EXPECT_EQ(s.link.IsConnected(), c.connectedAfter) << c.name;
-        EXPECT_EQ(s.link.ImageLoaded(), c.imageLoadedAfter) << c.name;
-        if (c.step == Step::Read) {
-            EXPECT_EQ(s.link.Image(), c.imageLoadedAfter ? s.sim.Image() : before) << c.name;
-        }
-        EXPECT_FALSE(s.link.comms().PortOpen()) << c.name;
-        EXPECT_FALSE(s.reporter.busyVisible) << c.name;
-        EXPECT_FALSE(s.reporter.progressVisible) << c.name;
-    }
 }
+
+class HostileUnit : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileUnit, IsToldAndLeavesASoundState) {
+    const HostileCase& c = GetParam();
+    sim::Config config;
+    c.fault(config);
+    LinkOnSim s(config);
+    const EepromImage before = s.link.Image();
+    s.link.cmdConnect_Click();
+    if (c.step != Step::Connect) {
+        ASSERT_TRUE(s.link.IsConnected());
+        s.reporter.messages.clear();
+        if (c.step == Step::Read) {
+            s.link.cmdGet_Click();
+        } else {
+            ConfigurationRecord edited = StartupRecord();
+            edited.txtRIC[SlotOpen(2)] = "0765432"; // differs from what the unit holds
+            s.link.SetConfiguration(s.link.Image(), edited);
+            s.link.cmdPut_Click();
+        }
+    }
+    EXPECT_EQ(s.reporter.MessageTexts(), c.messages);
+    EXPECT_EQ(s.link.IsConnected(), c.connectedAfter);
+    EXPECT_EQ(s.link.ImageLoaded(), c.imageLoadedAfter);
+    if (c.step == Step::Read) {
+        EXPECT_PRED_FORMAT2(SameImage, s.link.Image(), c.imageLoadedAfter ? s.sim.Image() : before);
+    }
+    EXPECT_FALSE(s.link.comms().PortOpen());
+    EXPECT_FALSE(s.reporter.busyVisible);
+    EXPECT_FALSE(s.reporter.progressVisible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileUnit, ::testing::ValuesIn(Cases()), ByDescription());
 
 } // namespace
 } // namespace kivo::test

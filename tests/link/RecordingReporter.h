@@ -1,11 +1,33 @@
 #pragma once
 // A reporter that keeps everything the link reported, in order.
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "LinkReporter.h"
 #include "LinkTexts.h"
+#include "UnitLink.h"
+
+namespace kivo {
+
+// A command's outcome by name in a failed assertion.
+inline void PrintTo(LinkOutcome outcome, std::ostream* os) {
+    switch (outcome) {
+    case LinkOutcome::Done:
+        *os << "Done";
+        return;
+    case LinkOutcome::Refused:
+        *os << "Refused";
+        return;
+    case LinkOutcome::Failed:
+        *os << "Failed";
+        return;
+    }
+    *os << "LinkOutcome(" << static_cast<int>(outcome) << ")";
+}
+
+} // namespace kivo
 
 namespace kivo::test {
 

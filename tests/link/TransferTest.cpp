@@ -15,11 +15,14 @@ namespace {
 
 using Kind = sim::Event::Kind;
 
-// An image with every byte different from its neighbours', so misplaced blocks show.
+// An image in which no two blocks hold the same byte at any offset and no block holds one byte
+// twice (7 is odd, so 7b takes 256 values over the blocks; 23i takes 16 values over a block's
+// offsets): a block stored in another's place, or its bytes shuffled, shows in every byte.
 EepromImage Patterned() {
-    EepromImage image = sim::FactoryImage();
-    for (std::size_t a = kWriteBlockCount * kBlockSize; a < kEepromSize; ++a)
-        image[a] = static_cast<std::uint8_t>(a * 7 + 3);
+    EepromImage image{};
+    for (std::size_t b = 0; b < kBlockCount; ++b)
+        for (std::size_t i = 0; i < kBlockSize; ++i)
+            image[kBlockSize * b + i] = static_cast<std::uint8_t>(7 * b + 23 * i + 3);
     return image;
 }
 
@@ -46,8 +49,13 @@ std::vector<int> Range(int from, int to) {
     return values;
 }
 
-bool SameBlocks(const EepromImage& a, const EepromImage& b, int from, int to) {
-    return std::equal(a.begin() + from * 16, a.begin() + to * 16, b.begin() + from * 16);
+// Blocks [from, to) of `actual` hold those of `expected`; a failure names the differing bytes.
+::testing::AssertionResult SameBlocks(const EepromImage& actual, const EepromImage& expected,
+                                      int from, int to) {
+    EepromImage blocks = expected;
+    std::copy(actual.begin() + from * 16, actual.begin() + to * 16, blocks.begin() + from * 16);
+    const std::string which = "blocks " + std::to_string(from) + "-" + std::to_string(to - 1);
+    return SameImage(which.c_str(), "the expected", blocks, expected);
 }
 
 TEST(Read, TheWholeImageArrivesIsDecodedAndEnablesWrite) {
@@ -55,7 +63,7 @@ TEST(Read, TheWholeImageArrivesIsDecodedAndEnablesWrite) {
     LinkOnSim s({}, kRate9600, kRate9600, unitImage);
     s.Connect();
     EXPECT_TRUE(s.link.cmdGet_Click());
-    EXPECT_EQ(s.link.Image(), unitImage);
+    EXPECT_PRED_FORMAT2(SameImage, s.link.Image(), unitImage);
     EXPECT_TRUE(s.link.ImageLoaded());
     EXPECT_TRUE(s.reporter.writeEnabled);
     EXPECT_TRUE(s.reporter.messages.empty());
@@ -64,9 +72,9 @@ TEST(Read, TheWholeImageArrivesIsDecodedAndEnablesWrite) {
     ConfigurationRecord decoded = s.link.Record();
     EepromImage copy = unitImage;
     InterpretEEprom(copy, decoded);
-    EXPECT_EQ(s.link.Record(), decoded);
+    EXPECT_PRED_FORMAT2(SameRecord, s.link.Record(), decoded);
     EXPECT_EQ(s.reporter.decodes, 1);
-    EXPECT_EQ(s.reporter.lastImage, unitImage);
+    EXPECT_PRED_FORMAT2(SameImage, s.reporter.lastImage, unitImage);
 
     EXPECT_EQ(s.reporter.busyCaptions, std::vector<std::string>{kBusyReading});
     EXPECT_EQ(s.reporter.progress.front(), 0);
@@ -112,7 +120,7 @@ TEST(Read, AFailedReadAfterAGoodOneKeepsTheGoodImage) {
     const EepromImage good = s.link.Image();
     s.sim.Silence(); // switched off
     EXPECT_FALSE(s.link.cmdGet_Click());
-    EXPECT_EQ(s.link.Image(), good);
+    EXPECT_PRED_FORMAT2(SameImage, s.link.Image(), good);
     EXPECT_TRUE(s.link.ImageLoaded());
 }
 

@@ -24,6 +24,11 @@ EepromImage DamagingUnit::Image() {
     return unit_.Image();
 }
 
+std::vector<sim::Event> DamagingUnit::TakeEvents() {
+    std::lock_guard lock(mutex_);
+    return unit_.TakeEvents();
+}
+
 std::size_t DamagingUnit::Sent() {
     std::lock_guard lock(mutex_);
     return sent_;

@@ -30,6 +30,8 @@ class DamagingUnit {
 
     const std::string& DevicePath() const { return pty_->SlavePath(); }
     EepromImage Image();
+    // What the unit did with each command it got, since the last call.
+    std::vector<sim::Event> TakeEvents();
     // How many bytes the unit has sent so far.
     std::size_t Sent();
     // Damages what the unit sends from now on; positions count from `Sent()` now.

@@ -16,6 +16,7 @@
 #include "LinkTexts.h"
 #include "RecordDefaults.h"
 #include "RecordingReporter.h"
+#include "ToolFiles.h"
 #include "UnitLink.h"
 
 namespace kivo::test {
@@ -168,6 +169,7 @@ struct DamagedLink {
         link.cmdConnect_Click();
         EXPECT_TRUE(link.IsConnected());
         reporter = RecordingReporter();
+        unit.TakeEvents();
         ConfigurationRecord edited = StartupRecord();
         edited.txtRIC[SlotOpen(4)] = "0123456";
         edited.txtMsg[SlotToggle(6)] = "Pump failure";
@@ -182,101 +184,202 @@ struct DamagedLink {
     static bool SameConfiguration(const EepromImage& a, const EepromImage& b) {
         return std::equal(a.begin(), a.begin() + kWriteBlockCount * kBlockSize, b.begin());
     }
+    // Everything the user was told, one message a line.
+    std::string Told() const {
+        const auto texts = reporter.MessageTexts();
+        std::string told = texts.empty() ? "told nothing" : "told:";
+        for (const auto& text : texts)
+            told += "\n  " + text;
+        return told;
+    }
 
     DamagingUnit unit;
     RecordingReporter reporter;
     UnitLink link;
 };
 
+// What the unit was asked to do, in order, with runs of blocks as ranges:
+// "write 0-5, write 5-239, read 0-239, reset".
+std::string Story(const std::vector<sim::Event>& events) {
+    using Kind = sim::Event::Kind;
+    std::string story;
+    const auto word = [](const sim::Event& e) -> std::string {
+        switch (e.kind) {
+        case Kind::Poll:
+            return "poll";
+        case Kind::Version:
+            return "version";
+        case Kind::ReadBlock:
+            return "read";
+        case Kind::WriteBlock:
+            return e.accepted ? "write" : "refused write";
+        case Kind::MacBlock:
+            return "MAC write";
+        case Kind::Reset:
+            return "reset";
+        case Kind::TransmitterMode:
+            return "mode";
+        }
+        return "?";
+    };
+    for (std::size_t i = 0; i < events.size();) {
+        const std::string what = word(events[i]);
+        std::size_t j = i + 1;
+        if (events[i].block >= 0)
+            while (j < events.size() && word(events[j]) == what &&
+                   events[j].block == events[j - 1].block + 1)
+                ++j;
+        story += (story.empty() ? "" : ", ") + what;
+        if (events[i].block >= 0) {
+            story += " " + std::to_string(events[i].block);
+            if (j - i > 1) story += "-" + std::to_string(events[j - 1].block);
+        }
+        i = j;
+    }
+    return story;
+}
+
 constexpr std::size_t kReadReply = 35;
 
-TEST(DamagedLine, ReadsAsThePartsSay) {
-    struct ReadCase {
-        const char* name;
-        std::function<void(DamagingUnit&)> damage;
-        bool complete;
-    };
-    const ReadCase cases[] = {
-        {"stray bytes while the port is closed are discarded when it opens",
-         [](DamagingUnit& u) {
-             u.Inject({0x11, 0x06, 0xFF, 0x00, 0x13});
-         },
-         true},
-        {"garbage in the three bytes before the data is not examined",
-         [](DamagingUnit& u) {
-             u.Damage([](std::size_t at, std::uint8_t byte) {
-                 return std::vector<std::uint8_t>{at % kReadReply < 3 ? std::uint8_t(0xA5) : byte};
-             });
-         },
-         true},
-        {"nibbles with their upper bits set (a stray 0x11 for a 1) read by their low bits",
-         [](DamagingUnit& u) {
-             u.Damage([](std::size_t at, std::uint8_t byte) {
-                 return std::vector<std::uint8_t>{at % kReadReply >= 3 ? std::uint8_t(byte | 0x10)
-                                                                       : byte};
-             });
-         },
-         true},
-        {"a reply one byte short ends the read at one time-out",
-         [](DamagingUnit& u) { u.Damage(DropAt(kReadReply * 100 + 20)); }, false},
-        {"a stray 0x11 in the middle of a block",
-         [](DamagingUnit& u) { u.Damage(InsertBefore(kReadReply * 100 + 20, {0x11})); }, false},
-        {"a stray byte at the very end",
-         [](DamagingUnit& u) { u.Damage(InsertBefore(kReadReply * 256 - 1, {0x11})); }, false},
-    };
-    for (const ReadCase& c : cases) {
-        DamagedLink d;
-        c.damage(d.unit);
-        const EepromImage before = d.link.Image();
-        EXPECT_EQ(d.link.cmdGet_Click(), c.complete) << c.name;
-        if (c.complete) {
-            EXPECT_TRUE(d.reporter.messages.empty()) << c.name;
-            EXPECT_EQ(d.link.Image(), d.unit.Image()) << c.name;
-        } else {
-            EXPECT_EQ(d.reporter.MessageTexts(), std::vector<std::string>{kMsgGetFailure})
-                << c.name;
-            EXPECT_EQ(d.link.Image(), before) << c.name << ": a damaged read changed the image";
-        }
-        EXPECT_FALSE(d.link.comms().PortOpen()) << c.name;
-    }
+struct ReadCase {
+    const char* name;
+    std::function<void(DamagingUnit&)> damage;
+    bool complete;
+};
+
+std::string Describe(const ReadCase& c) {
+    return c.name;
+}
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST(DamagedLine, WritesAsThePartsSay) {
+class DamagedLineReads : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(DamagedLineReads, AsThePartsSay) {
+    const ReadCase& c = GetParam();
+    DamagedLink d;
+    c.damage(d.unit);
+    const EepromImage before = d.link.Image();
+    const bool complete = d.link.cmdGet_Click();
+    SCOPED_TRACE(d.Told());
+    EXPECT_EQ(complete, c.complete);
+    if (c.complete) {
+        EXPECT_TRUE(d.reporter.messages.empty());
+        EXPECT_PRED_FORMAT2(SameImage, d.link.Image(), d.unit.Image());
+    } else {
+        EXPECT_EQ(d.reporter.MessageTexts(), std::vector<std::string>{kMsgGetFailure});
+        EXPECT_PRED_FORMAT2(SameImage, d.link.Image(), before)
+            << "a damaged read changed the image";
+    }
+    EXPECT_FALSE(d.link.comms().PortOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedLine, DamagedLineReads,
+    ::testing::Values(
+        ReadCase{"stray bytes while the port is closed are discarded when it opens",
+                 [](DamagingUnit& u) {
+                     u.Inject({0x11, 0x06, 0xFF, 0x00, 0x13});
+                 },
+                 true},
+        ReadCase{"garbage in the three bytes before the data is not examined",
+                 [](DamagingUnit& u) {
+                     u.Damage([](std::size_t at, std::uint8_t byte) {
+                         return std::vector<std::uint8_t>{at % kReadReply < 3 ? std::uint8_t(0xA5)
+                                                                              : byte};
+                     });
+                 },
+                 true},
+        ReadCase{"nibbles with their upper bits set read by their low bits",
+                 [](DamagingUnit& u) {
+                     u.Damage([](std::size_t at, std::uint8_t byte) {
+                         return std::vector<std::uint8_t>{
+                             at % kReadReply >= 3 ? std::uint8_t(byte | 0x10) : byte};
+                     });
+                 },
+                 true},
+        ReadCase{"a reply one byte short ends the read at one time-out",
+                 [](DamagingUnit& u) { u.Damage(DropAt(kReadReply * 100 + 20)); }, false},
+        ReadCase{"a stray 0x11 in the middle of a block fails the read",
+                 [](DamagingUnit& u) { u.Damage(InsertBefore(kReadReply * 100 + 20, {0x11})); },
+                 false},
+        ReadCase{"a stray byte at the very end fails the read",
+                 [](DamagingUnit& u) { u.Damage(InsertBefore(kReadReply * 256 - 1, {0x11})); },
+                 false}),
+    ByDescription());
+
+struct WriteCase {
+    const char* name;
     // Positions count the unit's bytes from the start of the write: during the first pass
     // one acknowledgement per block.
-    struct WriteCase {
-        const char* name;
-        DamagingUnit::Line line;
-    };
-    const WriteCase cases[] = {
-        {"garbage in place of an acknowledgement: the block is sent again", ReplaceAt(5, 0xFF)},
-        {"a stray 0x11 before an acknowledgement", InsertBefore(5, {0x11})},
-        {"a stray 0x11 in the middle of a verify block", InsertBefore(240 + 35 * 7 + 12, {0x11})},
-        {"an acknowledgement lost", DropAt(5)},
-    };
-    for (const WriteCase& c : cases) {
-        DamagedLink d;
-        d.unit.Damage(c.line);
-        const EepromImage packed = d.Packed();
-        const LinkOutcome outcome = d.link.cmdPut_Click();
-        const auto texts = d.reporter.MessageTexts();
-        // Either the unit verifiably holds the configuration, or the user is told it does not.
-        if (outcome == LinkOutcome::Done) {
-            EXPECT_TRUE(DamagedLink::SameConfiguration(d.unit.Image(), packed)) << c.name;
-        } else {
-            EXPECT_NE(std::find(texts.begin(), texts.end(), TriedToWriteMessage(3)), texts.end())
-                << c.name;
-        }
-        EXPECT_FALSE(d.link.comms().PortOpen()) << c.name;
-        EXPECT_FALSE(d.reporter.busyVisible) << c.name;
-        // Whatever happened, the unit answers again afterwards.
-        EXPECT_TRUE(d.link.IsConnected()) << c.name;
-        std::string told;
-        for (const auto& t : texts)
-            told += t + "\n";
-        SCOPED_TRACE(told);
-    }
+    DamagingUnit::Line line;
+    LinkOutcome outcome;
+    std::vector<std::string> told;
+    std::string story; // what the unit was asked to do, as Story() tells it
+};
+
+std::string Describe(const WriteCase& c) {
+    return c.name;
 }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedLineWrites : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(DamagedLineWrites, AsThePartsSay) {
+    const WriteCase& c = GetParam();
+    DamagedLink d;
+    d.unit.Damage(c.line);
+    const EepromImage packed = d.Packed();
+    const LinkOutcome outcome = d.link.cmdPut_Click();
+    SCOPED_TRACE(d.Told());
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(d.reporter.MessageTexts(), c.told);
+    EXPECT_EQ(Story(d.unit.TakeEvents()), c.story);
+    // Every byte the link sent reached the unit undamaged: whatever the link made of the
+    // replies, the unit holds the configuration.
+    EXPECT_TRUE(DamagedLink::SameConfiguration(d.unit.Image(), packed));
+    EXPECT_FALSE(d.link.comms().PortOpen());
+    EXPECT_FALSE(d.reporter.busyVisible);
+    // Whatever happened, the unit answers again afterwards.
+    EXPECT_TRUE(d.link.IsConnected());
+}
+
+const std::string kReconnected = ", reset, poll, version";
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedLine, DamagedLineWrites,
+    ::testing::Values(
+        WriteCase{"garbage in place of an acknowledgement: the block is sent again",
+                  ReplaceAt(5, 0xFF),
+                  LinkOutcome::Done,
+                  {},
+                  "write 0-5, write 5-239, read 0-239" + kReconnected},
+        // One byte too many puts every later reply a byte late: each non-acknowledgement
+        // sends its block again, but no pass verifies, and the user is told so.
+        WriteCase{"a stray 0x11 before an acknowledgement: the rest is a byte late, not verified",
+                  InsertBefore(5, {0x11}),
+                  LinkOutcome::Failed,
+                  {TriedToWriteMessage(3)},
+                  "write 0-5, write 5-239, read 0-239, write 0, write 0-239, read 0-239, "
+                  "write 0, write 0-239, read 0-239" +
+                      kReconnected},
+        WriteCase{"a stray 0x11 in the middle of a verify block: the rest is a byte late, not "
+                  "verified",
+                  InsertBefore(240 + 35 * 7 + 12, {0x11}),
+                  LinkOutcome::Failed,
+                  {TriedToWriteMessage(3)},
+                  "write 0-239, read 0-239, write 0, write 0-239, read 0-239, write 0, write "
+                  "0-239, read 0-239" +
+                      kReconnected},
+        WriteCase{"an acknowledgement lost: the pass ends, the next one writes it all",
+                  DropAt(5),
+                  LinkOutcome::Done,
+                  {kMsgPutFailure},
+                  "write 0-5, read 0-239, write 0-239, read 0-239" + kReconnected}),
+    ByDescription());
 
 } // namespace
 } // namespace kivo::test
