@@ -24,5 +24,6 @@ int CmdReset(const QStringList& arguments);
 int CmdTestMode(const QStringList& arguments);
 int CmdAutoBaud(const QStringList& arguments);
 int CmdPorts(const QStringList& arguments);
+int CmdProvision(const QStringList& arguments);
 
 } // namespace kivo::cli
