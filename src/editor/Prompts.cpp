@@ -34,7 +34,7 @@ QString RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, request.kind == FileDialogKind::Append);
     }
     dialog.setDefaultSuffix(QString());
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
