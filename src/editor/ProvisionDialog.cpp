@@ -193,6 +193,8 @@ void ProvisionDialog::start() {
     connect(worker_, &ProvisionWorker::progressVisibleChanged, pbUnit, &QProgressBar::setVisible);
     connect(worker_, &ProvisionWorker::unitLogged, this, &ProvisionDialog::addUnit);
     connect(worker_, &ProvisionWorker::finished, this, &ProvisionDialog::runFinished);
+    connect(worker_, &ProvisionWorker::refused, this,
+            [this](const QString& why) { say("No unit is provisioned: " + why); });
     lblSummary->clear();
     setRunning(true);
     QMetaObject::invokeMethod(

@@ -10,6 +10,7 @@ ProvisionWorker::~ProvisionWorker() = default;
 void ProvisionWorker::run(const provision::ProvisionPlan& plan) {
     const provision::Prepared prepared = provisioner_.Prepare(plan);
     if (prepared.status != provision::Prepared::Ready) {
+        emit refused(QString::fromStdString(prepared.text));
         emit finished(QString::fromStdString(prepared.text), false);
         return;
     }

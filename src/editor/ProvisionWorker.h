@@ -36,6 +36,8 @@ class ProvisionWorker : public QObject, public LinkReporter, public provision::P
 
   signals:
     void started(const QString& note);
+    // The run did not start: the addresses, the state file or the log refused it.
+    void refused(const QString& why);
     void waiting(const QString& text);
     void step(const QString& text);
     void progressChanged(int percent);

@@ -56,12 +56,15 @@ std::string ImageSha256(const EepromImage& image) {
 
 std::optional<std::string> ProvisionLog::Open(const std::string& path) {
     path_ = path;
+    notALog_ = false;
     const WholeFile file = ReadWholeFile(path);
     if (!file.ok && !file.missing) return path + ": " + file.error;
     if (file.missing || file.bytes.empty()) return AppendText(std::string(kLogHeader) + "\n");
     const std::string header(kLogHeader);
-    if (file.bytes.compare(0, header.size() + 1, header + "\n") != 0)
+    if (file.bytes.compare(0, header.size() + 1, header + "\n") != 0) {
+        notALog_ = true;
         return path + ": not a provisioning log (its first line is not \"" + header + "\")";
+    }
     // A line a crash cut short stays on a line of its own.
     if (file.bytes.back() != '\n') return AppendText("\n");
     return std::nullopt;

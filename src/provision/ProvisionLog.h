@@ -35,8 +35,9 @@ std::string ImageSha256(const EepromImage& image);
 class ProvisionLog {
   public:
     // Makes the log with its header, or takes an existing one that starts with the header.
-    // Nullopt on success, else why not.
+    // Nullopt on success, else why not; NotALog() tells a file that is something else.
     std::optional<std::string> Open(const std::string& path);
+    bool NotALog() const { return notALog_; }
     // Appends the unit's line and forces it to the disk. Nullopt on success, else why not.
     std::optional<std::string> Append(const UnitEntry& entry);
     const std::string& Path() const { return path_; }
@@ -45,6 +46,7 @@ class ProvisionLog {
     std::optional<std::string> AppendText(const std::string& text);
 
     std::string path_;
+    bool notALog_ = false;
 };
 
 } // namespace kivo::provision

@@ -82,15 +82,14 @@ Prepared Provisioner::Prepare(const ProvisionPlan& plan) {
     std::string error;
     stateLock_ = LockMacState(statePath_, error);
     if (!stateLock_) return {Prepared::Refused, error};
-    const StartChoice start =
-        ChooseStart(LoadMacState(statePath_), plan.from, plan.to, plan.restart);
+    const StateRead state = LoadMacState(statePath_);
+    const StartChoice start = ChooseStart(state, plan.from, plan.to, plan.restart);
     if (!start.start) return {Prepared::Refused, start.why};
     next_ = *start.start;
-    if (const auto failed = log_.Open(plan.logPath)) {
-        const bool notALog = QFileInfo::exists(QString::fromStdString(plan.logPath)) &&
-                             failed->find("not a provisioning log") != std::string::npos;
-        return {notALog ? Prepared::Refused : Prepared::Failed, *failed};
-    }
+    // The state keeps the start of the range it was made for, so the same command continues.
+    rangeFrom_ = plan.from ? *plan.from : state.state.from;
+    if (const auto failed = log_.Open(plan.logPath))
+        return {log_.NotALog() ? Prepared::Refused : Prepared::Failed, *failed};
     return {Prepared::Ready, start.why};
 }
 
@@ -165,7 +164,7 @@ Provisioner::Wait Provisioner::WaitUntilGone(const std::atomic<bool>& stop) {
 std::optional<std::string> Provisioner::GiveAddress(UnitEntry& entry, MacCounter& mac) {
     mac = next_;
     // On the disk before the address can reach the unit: a crash from here on skips it.
-    if (const auto failed = SaveMacState(statePath_, {plan_.from.value_or(mac), mac + 1}))
+    if (const auto failed = SaveMacState(statePath_, {rangeFrom_, mac + 1}))
         return "the state file could not be saved: " + *failed;
     next_ = mac + 1;
     entry.mac = MacText(mac);
@@ -243,10 +242,14 @@ RunSummary Provisioner::Run(const std::atomic<bool>& stop) {
         summary.next = next_;
         return summary;
     };
+    // Before each unit: the count, and the range's end (its last address is never passed).
+    const auto planDone = [&]() -> std::optional<RunEnd> {
+        if (plan_.count > 0 && summary.ok >= plan_.count) return RunEnd::CountReached;
+        if (next_ > plan_.to) return RunEnd::RangeUsed;
+        return std::nullopt;
+    };
     for (;;) {
-        if (plan_.count > 0 && summary.ok >= plan_.count) return finish(RunEnd::CountReached);
-        // The range's end, before each unit: the last address is never passed.
-        if (next_ > plan_.to) return finish(RunEnd::RangeUsed);
+        if (const auto done = planDone()) return finish(*done);
         switch (WaitForUnit(stop)) {
         case Wait::Stopped:
             return finish(RunEnd::Stopped);
@@ -270,6 +273,7 @@ RunSummary Provisioner::Run(const std::atomic<bool>& stop) {
         if (portFailures_ >= kMaxPortFailures)
             return finish(RunEnd::PortFailed, link_.comms().LastError());
         if (stop) return finish(RunEnd::Stopped);
+        if (const auto done = planDone()) return finish(*done); // the last unit may stay
         if (WaitUntilGone(stop) == Wait::Stopped) return finish(RunEnd::Stopped);
     }
 }

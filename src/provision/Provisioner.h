@@ -115,6 +115,7 @@ class Provisioner {
     std::unique_ptr<QLockFile> stateLock_;
     ProvisionLog log_;
     MacCounter next_ = 0;
+    MacCounter rangeFrom_ = 0;
     int portFailures_ = 0;
     std::string diskFailure_;
 };

@@ -14,6 +14,7 @@
 #include "ConfigurationFile.h"
 #include "EditorFixture.h"
 #include "Encode.h"
+#include "MacState.h"
 #include "Processes.h"
 #include "ProvisionDialog.h"
 #include "ProvisionLog.h"
@@ -157,6 +158,23 @@ TEST_F(ProvisionDialogTest, AMacAddressThatIsNotThreeBytesIsRefused) {
     EXPECT_EQ(
         TakeMessages(),
         std::vector<QString>{"The last MAC address must be three hexadecimal bytes, XX:XX:XX."});
+}
+
+TEST_F(ProvisionDialogTest, AStartBelowTheStateFilesNextAddressIsRefused) {
+    const std::string log = dir.filePath("line.csv").toStdString();
+    ASSERT_EQ(provision::SaveMacState(provision::StatePathFor(log), {0x10, 0x14}), std::nullopt);
+    Open();
+    OpenDialog();
+    FillIn("00:00:11", "00:00:1F");
+    QTest::mouseClick(dialog->cmdStart, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return !dialog->running(); }));
+    const auto shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].startsWith("No unit is provisioned: the first address 50:46:4A:00:00:11 "
+                                    "is below the state file's next 50:46:4A:00:00:14"))
+        << shown[0].toStdString();
+    EXPECT_FALSE(window->exchangeRunning());
+    EXPECT_EQ(dialog->lstUnits->topLevelItemCount(), 0);
 }
 
 TEST_F(ProvisionDialogTest, OnlyTheEngineeringLayoutHasTheToolsMenu) {

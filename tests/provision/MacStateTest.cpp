@@ -27,6 +27,10 @@ struct ParseCase {
     std::optional<MacCounter> mac;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 class ParseMacTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseMacTest, ReadsTheLastThreeBytes) {
@@ -63,6 +67,10 @@ struct StartCase {
     bool restart;
     std::optional<MacCounter> start; // nothing: refused
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChooseStartTest : public ::testing::TestWithParam<StartCase> {};
 

@@ -37,6 +37,10 @@ struct FieldCase {
     const char* field;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CsvFieldTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(CsvFieldTest, QuotedWhereRfc4180WantsIt) {

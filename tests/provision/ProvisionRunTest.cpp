@@ -251,6 +251,20 @@ TEST_F(ProvisionRunTest, AKilledRunSkipsTheAddressItTookAndNeverRepeatsOne) {
     ExpectProvisioned(unit, MacText(2));
 }
 
+TEST_F(ProvisionRunTest, APortThatIsThereButCannotBeOpenedStopsTheLine) {
+    // A file where the port should be: there, but no serial port.
+    QFile notAPort(LinkPath());
+    ASSERT_TRUE(notAPort.open(QIODevice::WriteOnly));
+    notAPort.close();
+    const Finished run = Kivo(Arguments());
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("0 units provisioned, 0 failed; next address "
+                                 "50:46:4A:00:00:01. The port could not be opened: "))
+        << run.out.toStdString();
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(State().missing); // no address was taken
+}
+
 TEST_F(ProvisionRunTest, RefusedBeforeAnyUnit) {
     QFile notes(LogPath());
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
