@@ -102,7 +102,10 @@ int CmdProvision(const QStringList& arguments) {
         "port or the disk failed, 130 stopped by Ctrl+C.\n" +
         DeviceOptionsNote());
     AddDeviceOptions(parser);
-    parser.addOption({"mac-from", "The range's first MAC address (last three bytes).", "XX:XX:XX"});
+    parser.addOption({"mac-from",
+                      "The range's first MAC address (last three bytes); left out, the state "
+                      "file's next.",
+                      "XX:XX:XX"});
     parser.addOption({"mac-to", "The range's last MAC address; it is never passed.", "XX:XX:XX"});
     parser.addOption({"log", "The CSV log (appended); the state file goes beside it.", "FILE.csv"});
     parser.addOption({"count", "Stop after N units provisioned (failed ones do not count).", "N"});
