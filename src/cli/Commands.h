@@ -24,6 +24,7 @@ int CmdReset(const QStringList& arguments);
 int CmdTestMode(const QStringList& arguments);
 int CmdAutoBaud(const QStringList& arguments);
 int CmdPorts(const QStringList& arguments);
+int CmdProvision(const QStringList& arguments);
 
 // About the tool
 int CmdFields(const QStringList& arguments);

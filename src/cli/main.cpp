@@ -38,6 +38,7 @@ const Command kCommands[] = {
     {"test-mode", "Switch the unit's transmitter mode (0..5)",           CmdTestMode},
     {"autobaud",  "Find the rate the unit answers at",                   CmdAutoBaud},
     {"ports",     "List serial ports; map COM1..COM16 to devices",       CmdPorts},
+    {"provision", "Write one configuration to many units, each its own MAC", CmdProvision},
     {"fields",    "List the field names with their captions and values", CmdFields},
     {"help",      "Describe kivo or one of its commands",                CmdHelp},
 };

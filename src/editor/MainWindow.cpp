@@ -21,6 +21,7 @@
 #include "FieldRules.h"
 #include "FormTabs.h"
 #include "GlobalErrorHandler.h"
+#include "ProvisionDialog.h"
 #include "RecordBinding.h"
 #include "RecordDefaults.h"
 #include "StartupTrim.h"
@@ -66,6 +67,8 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent) : QMainWindow(par
     wireCommands();
     setUpEditState();
     engineering_ = options.engineering;
+    makeTransport_ = options.makeTransport;
+    if (engineering_) buildToolsMenu();
     Form_Load();
     markUnedited();
     // The file named on the command line opens once the window runs, so that a refusal is
@@ -77,6 +80,8 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent) : QMainWindow(par
 }
 
 MainWindow::~MainWindow() {
+    // A production run ends between steps, then the link thread can end.
+    if (provisionDialog_) provisionDialog_->requestStop();
     stopLink();
     if (!unloaded_) GlobalErrorHandlerDestroy();
 }
@@ -194,6 +199,7 @@ void MainWindow::Form_Unload() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (exchangeRunning_) {
+        if (provisionDialog_) provisionDialog_->requestStop();
         // The exchange with the unit finishes first; the window closes after it.
         closeWhenIdle_ = true;
         statusBar()->showMessage("Closing when the exchange with the unit has finished");

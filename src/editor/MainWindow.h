@@ -23,6 +23,7 @@ class QLabel;
 namespace kivo::editor {
 
 class FieldGuard;
+class ProvisionDialog;
 
 struct WindowOptions {
     bool engineering = false; // start untrimmed: every tab and command in reach
@@ -76,6 +77,9 @@ class MainWindow : public QMainWindow {
     void MenuFileSaveAs_Click();
     void MenuFileExit_Click();
 
+    // Tools (engineering layout).
+    void MenuToolsProvision_Click();
+
     // Editing aids.
     void cmdSetRates_Click();
     void cmdMACincrement_Click();
@@ -95,6 +99,7 @@ class MainWindow : public QMainWindow {
     void Form_Load();
     void Form_Unload();
     void buildMenu();
+    void buildToolsMenu();
     void wireCommands();
     void startLink(const WindowOptions& options);
     void stopLink();
@@ -151,6 +156,9 @@ class MainWindow : public QMainWindow {
 
     QThread linkThread_;
     LinkWorker* worker_ = nullptr;
+    std::function<std::unique_ptr<Transport>()> makeTransport_;
+    QAction* provisionAction_ = nullptr;
+    ProvisionDialog* provisionDialog_ = nullptr;
 };
 
 } // namespace kivo::editor

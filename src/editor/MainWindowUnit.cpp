@@ -133,6 +133,7 @@ void MainWindow::setExchangeRunning(bool running) {
     c_.commandBar->setEnabled(!running);
     for (QAction* action : fileActions_)
         if (action->objectName() != QLatin1String("MenuFileExit")) action->setEnabled(!running);
+    if (provisionAction_) provisionAction_->setEnabled(!running);
 }
 
 void MainWindow::ConnectEnable() {

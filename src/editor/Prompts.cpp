@@ -69,7 +69,9 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogReq
     } else {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+        // A log that runs on is chosen to be added to, not replaced.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite,
+                          request.kind == FileDialogKind::Append);
     }
     dialog->setDefaultSuffix(QString());
     if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);

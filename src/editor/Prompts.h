@@ -28,7 +28,8 @@ using MessageFn = std::function<void(const Message&)>;
 // A message box with an OK button; a list of problems in the problem dialog.
 void ShowMessageBox(QWidget* parent, const Message& message);
 
-enum class FileDialogKind { Open, Save };
+// Append: a new file or an existing one to add to (a log), without the replace question.
+enum class FileDialogKind { Open, Save, Append };
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     QString title;

@@ -53,6 +53,9 @@ inline std::string ReadOutcome(const std::string& backupPath, const std::string&
     return backupError.empty() ? "Read complete; backup saved as " + backupPath
                                : "Read complete; no backup: " + backupError;
 }
+inline std::string BlockReadOutcome(int block) {
+    return "Block " + std::to_string(block) + " read";
+}
 inline std::string RateOutcome(const std::string& rate) {
     return "The unit answers at " + rate + " baud";
 }

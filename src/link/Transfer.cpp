@@ -223,4 +223,18 @@ bool UnitLink::Verify() {
     return same;
 }
 
+bool UnitLink::ReadOneBlock(int block, BlockData& data) {
+    if (block < 0 || block >= static_cast<int>(kBlockCount)) return false;
+    Status(kStatusReading);
+    if (!OpenPort()) return false;
+    const bool complete = ReadBlock(block, data);
+    if (!complete) {
+        Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
+        NoteWhere("no reply at", block, 0);
+    }
+    comms_.ComClose();
+    Status(complete ? BlockReadOutcome(block) : kMsgGetFailure, !complete);
+    return complete;
+}
+
 } // namespace kivo

@@ -70,6 +70,8 @@ class UnitLink {
     LinkOutcome cmdMACwrite_Click();  // MAC block alone, first three bytes 50 46 4A
     // Reads blocks 0..239 back and compares them with the image (the write's verify).
     bool cmdVerify();
+    // Reads one block (0..255) of the unit's EEPROM; false (and told) when the reply stopped.
+    bool cmdReadBlock(int block, BlockData& data);
 
     // Exchanges inside a command; the port must be open.
     bool Connected();  // presence poll 0x14 -> 0x11
@@ -97,6 +99,7 @@ class UnitLink {
     bool TransmitterMode(int mode);
     LinkOutcome MacWrite();
     bool Verify();
+    bool ReadOneBlock(int block, BlockData& data);
 
     bool OpenPort(); // tells "Unable to open selected Coms Port" when it cannot
     bool ReadBlock(int block, BlockData& data);
