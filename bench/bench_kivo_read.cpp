@@ -43,7 +43,9 @@ Run Measure(const std::vector<std::string>& arguments) {
     std::fflush(stdout); // or the child prints it again
     const pid_t child = fork();
     if (child == 0) {
-        freopen("/dev/null", "w", stdout); // what was read and where the backup went
+        // What was read, where the backup went and the port used: not this program's output.
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
         execv(argv[0], argv.data());
         _exit(127);
     }
