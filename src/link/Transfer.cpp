@@ -27,6 +27,18 @@ int UnitLink::TrailingByteWaitMs() const {
     return static_cast<int>(std::ceil(3 * CharacterTimeMs(selection_) + kBurstMs));
 }
 
+void UnitLink::DiscardStrayBytes() {
+    // Replies are taken a fixed number of bytes at a time, so a byte too many (line noise)
+    // leaves every later reply a byte late. Between a write pass and its verify, and before the
+    // next pass, the line is let fall quiet and what came is dropped, so one stray byte spoils
+    // one pass at most. A line that never falls quiet is left to the time-outs.
+    constexpr int kMostDropped = 2 * static_cast<int>(kReadReplyBytes);
+    for (int dropped = 0; dropped < kMostDropped; ++dropped) {
+        comms_.com_Rx(TrailingByteWaitMs());
+        if (comms_.ComTimeout()) return;
+    }
+}
+
 bool UnitLink::ReadBlock(int block, BlockData& data) {
     comms_.ComSend(ReadBlockCommand(block));
     std::array<std::uint8_t, kReadReplyBytes> reply{};
@@ -192,8 +204,10 @@ LinkOutcome UnitLink::Write() {
     bool verified = false;
     while (attempts < kMaxPasses) {
         where_.clear(); // how far the last pass got
+        if (attempts > 0) DiscardStrayBytes();
         PutEEprom();
         if (StopRequested()) break;
+        DiscardStrayBytes();
         verified = VerifyEEprom();
         if (verified || StopRequested()) break;
         ++attempts;

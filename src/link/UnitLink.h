@@ -104,6 +104,7 @@ class UnitLink {
     bool OpenPort(); // tells "Unable to open selected Coms Port" when it cannot
     bool ReadBlock(int block, BlockData& data);
     int TrailingByteWaitMs() const; // how long a byte too many would take to show
+    void DiscardStrayBytes();       // waits for the line to fall quiet, dropping what comes
     BlockWrite WriteBlockWithRetries(std::uint8_t command, int block, int count);
     void Message(const std::string& text, MessageIcon icon, const std::string& caption);
     // The status line; a failed one carries how far the transfer got (where_).

@@ -357,23 +357,19 @@ INSTANTIATE_TEST_SUITE_P(
                   LinkOutcome::Done,
                   {},
                   "write 0-5, write 5-239, read 0-239" + kReconnected},
-        // One byte too many puts every later reply a byte late: each non-acknowledgement
-        // sends its block again, but no pass verifies, and the user is told so.
-        WriteCase{"a stray 0x11 before an acknowledgement: the rest is a byte late, not verified",
+        // One byte too many puts every later reply of its pass a byte late: each
+        // non-acknowledgement sends its block again. The line is let fall quiet before the
+        // verify and before the next pass, so the byte spoils one pass at most.
+        WriteCase{"a stray 0x11 before an acknowledgement: the block is sent again, verified",
                   InsertBefore(5, {0x11}),
-                  LinkOutcome::Failed,
-                  {TriedToWriteMessage(3)},
-                  "write 0-5, write 5-239, read 0-239, write 0, write 0-239, read 0-239, "
-                  "write 0, write 0-239, read 0-239" +
-                      kReconnected},
-        WriteCase{"a stray 0x11 in the middle of a verify block: the rest is a byte late, not "
-                  "verified",
+                  LinkOutcome::Done,
+                  {},
+                  "write 0-5, write 5-239, read 0-239" + kReconnected},
+        WriteCase{"a stray 0x11 in the middle of a verify block: a second pass verifies",
                   InsertBefore(240 + 35 * 7 + 12, {0x11}),
-                  LinkOutcome::Failed,
-                  {TriedToWriteMessage(3)},
-                  "write 0-239, read 0-239, write 0, write 0-239, read 0-239, write 0, write "
-                  "0-239, read 0-239" +
-                      kReconnected},
+                  LinkOutcome::Done,
+                  {},
+                  "write 0-239, read 0-239, write 0-239, read 0-239" + kReconnected},
         WriteCase{"an acknowledgement lost: the pass ends, the next one writes it all",
                   DropAt(5),
                   LinkOutcome::Done,
