@@ -19,6 +19,7 @@
 
 #include "FieldGuard.h"
 #include "FieldRules.h"
+#include "FormHistory.h"
 #include "FormTabs.h"
 #include "GlobalErrorHandler.h"
 #include "RecordBinding.h"
@@ -66,8 +67,10 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent) : QMainWindow(par
     wireCommands();
     setUpEditState();
     engineering_ = options.engineering;
+    setUpHistory();
     Form_Load();
     markUnedited();
+    history_->restart();
     // The file named on the command line opens once the window runs, so that a refusal is
     // shown over it.
     if (!options.startFile.isEmpty())
@@ -109,6 +112,15 @@ void MainWindow::buildMenu() {
         connect(action, &QAction::triggered, this, item.command);
         fileActions_.append(action);
     }
+    buildEditMenu();
+}
+
+QMenu* MainWindow::toolsMenu() {
+    if (!toolsMenu_) {
+        toolsMenu_ = menuBar()->addMenu("&Tools");
+        toolsMenu_->setObjectName("MenuTools");
+    }
+    return toolsMenu_;
 }
 
 QAction* MainWindow::fileAction(const char* objectName) const {

@@ -19,10 +19,12 @@
 class QAction;
 class QCloseEvent;
 class QLabel;
+class QMenu;
 
 namespace kivo::editor {
 
 class FieldGuard;
+class FormHistory;
 
 struct WindowOptions {
     bool engineering = false; // start untrimmed: every tab and command in reach
@@ -55,6 +57,9 @@ class MainWindow : public QMainWindow {
     QString currentFile() const { return CurrentFile_; }
     FieldGuard& fieldGuard() { return *guard_; }
     QAction* fileAction(const char* objectName) const;
+    // The Tools menu, made when the first command asks for it (after File and Edit).
+    QMenu* toolsMenu();
+    FormHistory& history() { return *history_; }
 
     // Whether the form holds edits made since the last New, Open, Save, Read or Write.
     bool isEdited() const;
@@ -76,6 +81,10 @@ class MainWindow : public QMainWindow {
     void MenuFileSaveAs_Click();
     void MenuFileExit_Click();
 
+    // Edit menu: undo and redo of the form's changes.
+    void MenuEditUndo_Click();
+    void MenuEditRedo_Click();
+
     // Editing aids.
     void cmdSetRates_Click();
     void cmdMACincrement_Click();
@@ -95,6 +104,15 @@ class MainWindow : public QMainWindow {
     void Form_Load();
     void Form_Unload();
     void buildMenu();
+    void buildEditMenu();
+    // The undo history: every change of the form is a step.
+    void setUpHistory();
+    void showStep(const ConfigurationRecord& target, const ConfigurationRecord& from);
+    // Checks the field being typed in before a step is undone or redone, as leaving it would;
+    // false (and told) when it holds an invalid value. Undoing that field's own typing needs
+    // no check: it takes the value away.
+    bool mayLeaveFieldForStep(bool undo);
+    void updateUndoActions();
     void wireCommands();
     void startLink(const WindowOptions& options);
     void stopLink();
@@ -140,6 +158,10 @@ class MainWindow : public QMainWindow {
     QString CurrentFile_;
     QWidget* commandBar_ = nullptr;
     QList<QAction*> fileActions_;
+    QMenu* toolsMenu_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    FormHistory* history_ = nullptr;
     MessageFn showMessage_;
     FileDialogFn chooseFile_;
     AskSaveFn askSave_;

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "FormHistory.h"
 #include "MainWindow.h"
 #include "Trap.h"
 
@@ -133,6 +134,7 @@ void MainWindow::setExchangeRunning(bool running) {
     c_.commandBar->setEnabled(!running);
     for (QAction* action : fileActions_)
         if (action->objectName() != QLatin1String("MenuFileExit")) action->setEnabled(!running);
+    updateUndoActions();
 }
 
 void MainWindow::ConnectEnable() {
@@ -171,6 +173,7 @@ void MainWindow::linkImageChanged(const EepromImage& image, const ConfigurationR
                                   bool decoded, const DecodeResult& decode) {
     image_ = image;
     if (decoded) ImageLoaded_ = true;
+    history_->beginStep(decoded ? "Read" : "Write");
     // A read decoded the image; a MAC write fixed the first MAC bytes. Either way the window
     // shows the link's record, and a decode's problems once it is filled.
     if (record != this->record()) setRecord(record);
