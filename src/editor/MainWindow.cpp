@@ -112,6 +112,7 @@ void MainWindow::buildMenu() {
         connect(action, &QAction::triggered, this, item.command);
         fileActions_.append(action);
     }
+    setUpRecentFiles();
     buildEditMenu();
 }
 

@@ -68,6 +68,11 @@ class MainWindow : public QMainWindow {
     // Loads a configuration file into the window as Open does after its dialog; false (and
     // told) when the file was refused.
     bool openFile(const QString& path);
+    // Opens a file chosen outside the dialog (Open Recent, a drop): asks first when edits
+    // would be lost; a file that has gone leaves the recent list.
+    void openChosenFile(const QString& path);
+    // The recent files as File, Open Recent lists them, most recent first.
+    QStringList recentFiles() const;
 
     // The prompts go through these; tests replace them.
     void setMessageFunction(MessageFn show) { showMessage_ = std::move(show); }
@@ -113,6 +118,10 @@ class MainWindow : public QMainWindow {
     // no check: it takes the value away.
     bool mayLeaveFieldForStep(bool undo);
     void updateUndoActions();
+    // File, Open Recent and dropped files.
+    void setUpRecentFiles();
+    void showRecentFiles(const QStringList& files);
+    void rememberFile(const QString& path);
     void wireCommands();
     void startLink(const WindowOptions& options);
     void stopLink();
@@ -159,6 +168,7 @@ class MainWindow : public QMainWindow {
     QWidget* commandBar_ = nullptr;
     QList<QAction*> fileActions_;
     QMenu* toolsMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     FormHistory* history_ = nullptr;

@@ -77,6 +77,7 @@ bool MainWindow::openFile(const QString& path) {
     markUnedited();
     showDecodeProblems(result.decode);
     statusBar()->showMessage("Opened " + path);
+    rememberFile(path);
     ImageLoaded_ = true;
     QMetaObject::invokeMethod(worker_, [w = worker_] { w->setImageLoaded(); });
     if (IsConnected_) c_.cmdPut->setEnabled(true);
@@ -138,6 +139,7 @@ bool MainWindow::WriteProfile(const QString& fullPath) {
         markUnedited();
         showDecodeProblems(result.decode);
         statusBar()->showMessage("Saved " + fullPath);
+        rememberFile(fullPath);
         if (!result.notAtomic.empty())
             say("Saved " + fullPath + ", " + QString::fromStdString(result.notAtomic) +
                     ". Had the save failed half-way, the file would have been damaged.",
