@@ -11,11 +11,6 @@ namespace {
 // Exit statuses as diff has them.
 enum DiffStatus : int { kSame = 0, kDifferent = 1, kTrouble = 2 };
 
-QString Bytes(const EepromImage& image, const ByteRun& run) {
-    const std::optional<std::string> bytes = RunBytes(image, run);
-    return bytes ? FromRecordText(*bytes) : QStringLiteral("…");
-}
-
 QStringList DifferenceLines(const EepromImage& imageA, const ConfigurationRecord& recordA,
                             const EepromImage& imageB, const ConfigurationRecord& recordB) {
     const ConfigurationDifferences d = CompareConfigurations(imageA, recordA, imageB, recordB);
@@ -26,13 +21,8 @@ QStringList DifferenceLines(const EepromImage& imageA, const ConfigurationRecord
                      FromRecordText(ValueForPeople(*field, recordB));
     // Bytes that differ although no differing field explains them. Saving over a file keeps
     // its spare bytes and rewrites the others.
-    for (const ByteRun& run : d.bytes) {
-        const QString where = run.row ? QStringLiteral("Bytes of %1 that read the same, ")
-                                            .arg(QString::fromStdString(run.row->caption))
-                                      : QStringLiteral("Spare bytes ");
-        lines << where + QString::fromStdString(RunAddresses(run)) + QStringLiteral(": ") +
-                     Bytes(imageA, run) + QStringLiteral(" → ") + Bytes(imageB, run);
-    }
+    for (const ByteRun& run : d.bytes)
+        lines << QString::fromStdString(DescribeByteRun(run, imageA, imageB));
     return lines;
 }
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "CompareDialog.h"
 #include "FieldGuard.h"
 #include "FieldRules.h"
 #include "FormHistory.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent) : QMainWindow(par
     WireReactions(c_, numbers_);
     startLink(options);
     wireCommands();
+    setUpCompare();
     setUpEditState();
     engineering_ = options.engineering;
     setUpHistory();

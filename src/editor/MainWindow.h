@@ -2,13 +2,16 @@
 // frmMain: the one window. It owns the image, the flags IsConnected and ImageLoaded, the
 // current file and the link thread; the form's controls are the configuration record.
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <memory>
 
+#include "CompareDialog.h"
 #include "ConfigurationRecord.h"
 #include "Decode.h"
 #include "EepromImage.h"
+#include "FieldCatalogue.h"
 #include "FormBehaviour.h"
 #include "FormControls.h"
 #include "LinkWorker.h"
@@ -73,6 +76,8 @@ class MainWindow : public QMainWindow {
     void openChosenFile(const QString& path);
     // The recent files as File, Open Recent lists them, most recent first.
     QStringList recentFiles() const;
+    // The last comparison with the unit, while it is shown.
+    CompareDialog* compareDialog() const { return compareDialog_; }
 
     // The prompts go through these; tests replace them.
     void setMessageFunction(MessageFn show) { showMessage_ = std::move(show); }
@@ -122,6 +127,12 @@ class MainWindow : public QMainWindow {
     void setUpRecentFiles();
     void showRecentFiles(const QStringList& files);
     void rememberFile(const QString& path);
+    // Tools, Compare with Unit.
+    void setUpCompare();
+    void updateToolActions();
+    void showComparison(const EepromImage& unitImage);
+    void takeUnitValues(const ConfigurationRecord& unit,
+                        const std::vector<const FieldInfo*>& fields);
     void wireCommands();
     void startLink(const WindowOptions& options);
     void stopLink();
@@ -169,6 +180,8 @@ class MainWindow : public QMainWindow {
     QList<QAction*> fileActions_;
     QMenu* toolsMenu_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QAction* compareAction_ = nullptr;
+    QPointer<CompareDialog> compareDialog_;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     FormHistory* history_ = nullptr;

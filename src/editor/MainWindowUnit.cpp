@@ -135,6 +135,7 @@ void MainWindow::setExchangeRunning(bool running) {
     for (QAction* action : fileActions_)
         if (action->objectName() != QLatin1String("MenuFileExit")) action->setEnabled(!running);
     updateUndoActions();
+    updateToolActions();
 }
 
 void MainWindow::ConnectEnable() {
@@ -151,6 +152,7 @@ void MainWindow::ConnectEnable() {
     for (QPushButton* button : c_.cmdPreamble)
         button->setEnabled(true);
     c_.tmrConnect->start();
+    updateToolActions();
 }
 
 void MainWindow::ConnectDisable() {
@@ -167,6 +169,7 @@ void MainWindow::ConnectDisable() {
     for (QPushButton* button : c_.cmdPreamble)
         button->setEnabled(false);
     c_.tmrConnect->stop();
+    updateToolActions();
 }
 
 void MainWindow::linkImageChanged(const EepromImage& image, const ConfigurationRecord& record,

@@ -58,21 +58,31 @@ std::string ValueForPeople(const FieldInfo& field, const ConfigurationRecord& re
     return text;
 }
 
+namespace {
+
 std::string RunAddresses(const ByteRun& run) {
     if (run.Count() == 1) return std::to_string(run.first);
     return std::to_string(run.first) + " to " + std::to_string(run.last) + " (" +
            std::to_string(run.Count()) + " bytes)";
 }
 
-std::optional<std::string> RunBytes(const EepromImage& image, const ByteRun& run) {
-    constexpr int kShown = 16;
-    if (run.Count() > kShown) return std::nullopt;
+std::string RunBytes(const EepromImage& image, const ByteRun& run) {
+    constexpr int kShown = 16; // longer runs are told by their addresses
+    if (run.Count() > kShown) return "\u2026";
     std::string bytes;
     for (int a = run.first; a <= run.last; ++a) {
         if (!bytes.empty()) bytes += ' ';
         bytes += Hex2(image[static_cast<std::size_t>(a)]);
     }
     return bytes;
+}
+
+} // namespace
+
+std::string DescribeByteRun(const ByteRun& run, const EepromImage& a, const EepromImage& b) {
+    const std::string where =
+        run.row ? "Bytes of " + run.row->caption + " that read the same, " : "Spare bytes ";
+    return where + RunAddresses(run) + ": " + RunBytes(a, run) + " \u2192 " + RunBytes(b, run);
 }
 
 } // namespace kivo

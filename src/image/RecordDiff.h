@@ -3,7 +3,6 @@
 // image bytes that differ although no differing field explains them (spare bytes, unused bits,
 // bytes after the end of a message). File comparison, the comparison with the unit and the
 // window's undo captions all use this one rule.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,9 @@ ConfigurationDifferences CompareConfigurations(const EepromImage& imageA,
 // check boxes and options "yes"/"no", messages and version lines in double quotes.
 std::string ValueForPeople(const FieldInfo& field, const ConfigurationRecord& record);
 
-// "100" or "100 to 115 (16 bytes)".
-std::string RunAddresses(const ByteRun& run);
-// The run's bytes as hexadecimal pairs ("0A 1F"); nullopt for a run longer than 16 bytes,
-// which is better told by its addresses alone.
-std::optional<std::string> RunBytes(const EepromImage& image, const ByteRun& run);
+// One line for a person (UTF-8): where the run lies, its addresses and both images' bytes,
+// "Spare bytes 2600 to 2603 (4 bytes): 00 00 00 00 → 12 34 56 78". Runs longer than 16 bytes
+// show "…" for their bytes.
+std::string DescribeByteRun(const ByteRun& run, const EepromImage& a, const EepromImage& b);
 
 } // namespace kivo

@@ -70,6 +70,11 @@ bool UnitLink::cmdVerify() {
         "cmdVerify", [this] { return Verify(); }, false);
 }
 
+bool UnitLink::cmdReadForComparison(EepromImage& unit) {
+    return Run(
+        "cmdReadForComparison", [this, &unit] { return ReadForComparison(unit); }, false);
+}
+
 void UnitLink::tmrConnect_Timer() {
     // A tick while a command holds the port is skipped: the port is in use.
     std::unique_lock lock(exchange_, std::try_to_lock);

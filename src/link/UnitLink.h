@@ -60,6 +60,10 @@ class UnitLink {
     LinkOutcome cmdMACwrite_Click();  // MAC block alone, first three bytes 50 46 4A
     // Reads blocks 0..239 back and compares them with the image (the write's verify).
     bool cmdVerify();
+    // Reads the unit's whole image into `unit` to compare it with the configuration at hand:
+    // the link's image and record stay as they are and no backup is kept. True when the
+    // whole image arrived.
+    bool cmdReadForComparison(EepromImage& unit);
 
     // Exchanges inside a command; the port must be open.
     bool Connected();  // presence poll 0x14 -> 0x11
@@ -87,6 +91,7 @@ class UnitLink {
     bool TransmitterMode(int mode);
     LinkOutcome MacWrite();
     bool Verify();
+    bool ReadForComparison(EepromImage& unit);
 
     bool OpenPort(); // tells "Unable to open selected Coms Port" when it cannot
     bool ReadBlock(int block, BlockData& data);
