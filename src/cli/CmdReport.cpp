@@ -12,11 +12,26 @@
 
 namespace kivo::cli {
 
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform asks for a runtime folder that the report never uses; its warning
+// about a missing one would only puzzle the user.
+void WithoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+    if (previousHandler) previousHandler(type, context, message);
+}
+
+} // namespace
+
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
     // The report lays out text and draws PDF pages, which takes Qt's GUI side; it never needs a
     // display, so it runs on the offscreen platform unless told otherwise.
     if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        previousHandler = qInstallMessageHandler(WithoutRuntimeFolderWarning);
         return std::make_unique<QGuiApplication>(argc, argv);
     }
     return std::make_unique<QCoreApplication>(argc, argv);

@@ -67,6 +67,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent) : QMainWindow(par
     startLink(options);
     wireCommands();
     setUpCompare();
+    setUpReport();
     setUpEditState();
     engineering_ = options.engineering;
     setUpHistory();

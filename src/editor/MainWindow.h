@@ -95,6 +95,9 @@ class MainWindow : public QMainWindow {
     void MenuEditUndo_Click();
     void MenuEditRedo_Click();
 
+    // Tools menu.
+    void MenuToolsReport_Click();
+
     // Editing aids.
     void cmdSetRates_Click();
     void cmdMACincrement_Click();
@@ -127,6 +130,7 @@ class MainWindow : public QMainWindow {
     void setUpRecentFiles();
     void showRecentFiles(const QStringList& files);
     void rememberFile(const QString& path);
+    void setUpReport();
     // Tools, Compare with Unit.
     void setUpCompare();
     void updateToolActions();
