@@ -43,11 +43,12 @@ class Html {
     }
 
     void Heading(const QString& text) { out_ += "<h2>" + text + "</h2>\n"; }
+    // A table whose header row repeats on every page it runs onto.
     void Open(const QStringList& headers) {
-        out_ += "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><tr>";
+        out_ += "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><thead><tr>";
         for (const QString& h : headers)
             out_ += "<th>" + h + "</th>";
-        out_ += "</tr>\n";
+        out_ += "</tr></thead>\n";
     }
     void Row(const QStringList& cells) {
         out_ += "<tr>";
