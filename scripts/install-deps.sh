@@ -7,6 +7,8 @@ packages=(
     qt6-base-dev qt6-serialport-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth xdotool imagemagick x11-apps
+    # the commissioning report's tests read its PDF (pdftotext) and look at its pages (pdftoppm)
+    poppler-utils
     # the Debian package (scripts/package.sh) and its test (tests/package/check-package.sh)
     dpkg-dev file lintian help2man librsvg2-bin libxml2-utils man-db
     desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion

@@ -2,7 +2,9 @@
 // The kivo commands. Each takes its arguments with the command name first ("show", FILE ...)
 // and returns the exit status (CliSupport.h). A new command is one function here, one file
 // Cmd<Name>.cpp and one line in the command table of main.cpp.
+#include <QCoreApplication>
 #include <QStringList>
+#include <memory>
 
 namespace kivo::cli {
 
@@ -13,6 +15,9 @@ int CmdShow(const QStringList& arguments);
 int CmdDiff(const QStringList& arguments);
 int CmdCheck(const QStringList& arguments);
 int CmdSet(const QStringList& arguments);
+int CmdReport(const QStringList& arguments);
+// The application object: the report's drawing needs Qt's GUI side, every other command Qt Core.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv);
 
 // The unit
 int CmdInfo(const QStringList& arguments);

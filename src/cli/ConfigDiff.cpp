@@ -58,26 +58,7 @@ constexpr int kShownBytes = 16; // longer runs give their addresses only
 } // namespace
 
 Differences Compare(const Configuration& a, const Configuration& b) {
-    Differences d;
-    std::vector<bool> shown(kEepromSize, false);
-    for (const FieldInfo& field : FieldCatalogue()) {
-        if (field.Get(a.record) == field.Get(b.record)) continue;
-        d.fields.push_back(&field);
-        if (field.Stored())
-            for (int i = 0; i < field.width; ++i)
-                shown[static_cast<std::size_t>(field.address + i)] = true;
-    }
-    for (int address = 0; address < static_cast<int>(kEepromSize); ++address) {
-        const auto i = static_cast<std::size_t>(address);
-        if (a.image[i] == b.image[i] || shown[i]) continue;
-        const bool extends = !d.bytes.empty() && d.bytes.back().last == address - 1 &&
-                             RowAtAddress(address) == RowAtAddress(address - 1);
-        if (extends)
-            d.bytes.back().last = address;
-        else
-            d.bytes.push_back({address, address});
-    }
-    return d;
+    return CompareConfigurations(a.image, a.record, b.image, b.record);
 }
 
 QStringList DifferenceLines(const Differences& d, const Configuration& a, const Configuration& b) {

@@ -10,6 +10,7 @@
 #include "ConfigurationRecord.h"
 #include "EepromImage.h"
 #include "FieldCatalogue.h"
+#include "RecordDiff.h"
 
 namespace kivo::cli {
 
@@ -19,20 +20,9 @@ struct Configuration {
     const ConfigurationRecord& record;
 };
 
-// A run of neighbouring addresses whose bytes differ, inside one layout row or none.
-struct ByteRun {
-    int first;
-    int last;
-};
-
-struct Differences {
-    std::vector<const FieldInfo*> fields;
-    // Bytes that differ although no differing field explains them: spare bytes, which no field
-    // covers, and bytes inside a field that reads the same either way (unused bits, bytes after
-    // the end of a message).
-    std::vector<ByteRun> bytes;
-    bool Empty() const { return fields.empty() && bytes.empty(); }
-};
+// The differing fields, then the differing bytes no differing field explains (the one rule of
+// RecordDiff, which the window's comparison with the unit uses too).
+using Differences = ConfigurationDifferences;
 
 Differences Compare(const Configuration& a, const Configuration& b);
 

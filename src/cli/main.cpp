@@ -29,6 +29,7 @@ const Command kCommands[] = {
     {"diff",   "Compare two configuration files field by field",        CmdDiff},
     {"check",  "Check a configuration file against the window's rules", CmdCheck},
     {"set",    "Set fields of a configuration file",                    CmdSet},
+    {"report", "Write a configuration's commissioning report (PDF, HTML)", CmdReport},
     {"info",      "Connect to the unit and print its version lines",     CmdInfo},
     {"read",      "Read the unit into a configuration file",             CmdRead},
     {"write",     "Write a configuration file to the unit and verify it", CmdWrite},
@@ -94,7 +95,7 @@ int CmdHelp(const QStringList& arguments) {
 } // namespace kivo::cli
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    const auto app = MakeApplication(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(KIVO_VERSION));
     // Reports of unexpected errors go to Kivo.dbg and stderr; without the data folder, to stderr.
     kivo::GlobalErrorHandlerCreate(kivo::PresentOnStderr);

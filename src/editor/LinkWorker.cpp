@@ -56,6 +56,11 @@ void LinkWorker::run(const LinkJob& job) {
     case UnitCommand::MacWrite:
         link_.cmdMACwrite_Click();
         break;
+    case UnitCommand::Compare: {
+        EepromImage unit{};
+        if (link_.cmdReadForComparison(unit)) emit readForComparison(unit);
+        break;
+    }
     }
     emit finished(job.command);
 }

@@ -19,7 +19,7 @@
 
 namespace kivo::editor {
 
-enum class UnitCommand { Connect, AutoBaud, Read, Write, Reset, Preamble, MacWrite };
+enum class UnitCommand { Connect, AutoBaud, Read, Write, Reset, Preamble, MacWrite, Compare };
 
 // What one command starts from: the window's configuration and port choices.
 struct LinkJob {
@@ -77,6 +77,8 @@ class LinkWorker : public QObject, public LinkReporter {
     void backupSaved(const QString& path, const QString& error);
     // The status line as the link tells it (a failure with how far it got).
     void statusLine(const QString& line, bool failed);
+    // The unit's whole image, read to compare it with the window (the window is unchanged).
+    void readForComparison(const kivo::EepromImage& unit);
     void finished(kivo::editor::UnitCommand command);
 
   private:

@@ -17,8 +17,10 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "CompareDialog.h"
 #include "FieldGuard.h"
 #include "FieldRules.h"
+#include "FormHistory.h"
 #include "FormTabs.h"
 #include "GlobalErrorHandler.h"
 #include "ProvisionDialog.h"
@@ -65,12 +67,16 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent) : QMainWindow(par
     WireReactions(c_, numbers_);
     startLink(options);
     wireCommands();
+    setUpCompare();
+    setUpReport();
     setUpEditState();
     engineering_ = options.engineering;
     makeTransport_ = options.makeTransport;
     if (engineering_) buildToolsMenu();
+    setUpHistory();
     Form_Load();
     markUnedited();
+    history_->restart();
     // The file named on the command line opens once the window runs, so that a refusal is
     // shown over it.
     if (!options.startFile.isEmpty())
@@ -114,6 +120,16 @@ void MainWindow::buildMenu() {
         connect(action, &QAction::triggered, this, item.command);
         fileActions_.append(action);
     }
+    setUpRecentFiles();
+    buildEditMenu();
+}
+
+QMenu* MainWindow::toolsMenu() {
+    if (!toolsMenu_) {
+        toolsMenu_ = menuBar()->addMenu("&Tools");
+        toolsMenu_->setObjectName("MenuTools");
+    }
+    return toolsMenu_;
 }
 
 QAction* MainWindow::fileAction(const char* objectName) const {

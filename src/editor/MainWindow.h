@@ -2,13 +2,16 @@
 // frmMain: the one window. It owns the image, the flags IsConnected and ImageLoaded, the
 // current file and the link thread; the form's controls are the configuration record.
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <memory>
 
+#include "CompareDialog.h"
 #include "ConfigurationRecord.h"
 #include "Decode.h"
 #include "EepromImage.h"
+#include "FieldCatalogue.h"
 #include "FormBehaviour.h"
 #include "FormControls.h"
 #include "LinkWorker.h"
@@ -19,11 +22,13 @@
 class QAction;
 class QCloseEvent;
 class QLabel;
+class QMenu;
 
 namespace kivo::editor {
 
 class FieldGuard;
 class ProvisionDialog;
+class FormHistory;
 
 struct WindowOptions {
     bool engineering = false; // start untrimmed: every tab and command in reach
@@ -56,6 +61,9 @@ class MainWindow : public QMainWindow {
     QString currentFile() const { return CurrentFile_; }
     FieldGuard& fieldGuard() { return *guard_; }
     QAction* fileAction(const char* objectName) const;
+    // The Tools menu, made when the first command asks for it (after File and Edit).
+    QMenu* toolsMenu();
+    FormHistory& history() { return *history_; }
 
     // Whether the form holds edits made since the last New, Open, Save, Read or Write.
     bool isEdited() const;
@@ -64,6 +72,13 @@ class MainWindow : public QMainWindow {
     // Loads a configuration file into the window as Open does after its dialog; false (and
     // told) when the file was refused.
     bool openFile(const QString& path);
+    // Opens a file chosen outside the dialog (Open Recent, a drop): asks first when edits
+    // would be lost; a file that has gone leaves the recent list.
+    void openChosenFile(const QString& path);
+    // The recent files as File, Open Recent lists them, most recent first.
+    QStringList recentFiles() const;
+    // The last comparison with the unit, while it is shown.
+    CompareDialog* compareDialog() const { return compareDialog_; }
 
     // The prompts go through these; tests replace them.
     void setMessageFunction(MessageFn show) { showMessage_ = std::move(show); }
@@ -79,6 +94,12 @@ class MainWindow : public QMainWindow {
 
     // Tools (engineering layout).
     void MenuToolsProvision_Click();
+    // Edit menu: undo and redo of the form's changes.
+    void MenuEditUndo_Click();
+    void MenuEditRedo_Click();
+
+    // Tools menu.
+    void MenuToolsReport_Click();
 
     // Editing aids.
     void cmdSetRates_Click();
@@ -100,6 +121,26 @@ class MainWindow : public QMainWindow {
     void Form_Unload();
     void buildMenu();
     void buildToolsMenu();
+    void buildEditMenu();
+    // The undo history: every change of the form is a step.
+    void setUpHistory();
+    void showStep(const ConfigurationRecord& target, const ConfigurationRecord& from);
+    // Checks the field being typed in before a step is undone or redone, as leaving it would;
+    // false (and told) when it holds an invalid value. Undoing that field's own typing needs
+    // no check: it takes the value away.
+    bool mayLeaveFieldForStep(bool undo);
+    void updateUndoActions();
+    // File, Open Recent and dropped files.
+    void setUpRecentFiles();
+    void showRecentFiles(const QStringList& files);
+    void rememberFile(const QString& path);
+    void setUpReport();
+    // Tools, Compare with Unit.
+    void setUpCompare();
+    void updateToolActions();
+    void showComparison(const EepromImage& unitImage);
+    void takeUnitValues(const ConfigurationRecord& unit,
+                        const std::vector<const FieldInfo*>& fields);
     void wireCommands();
     void startLink(const WindowOptions& options);
     void stopLink();
@@ -145,6 +186,13 @@ class MainWindow : public QMainWindow {
     QString CurrentFile_;
     QWidget* commandBar_ = nullptr;
     QList<QAction*> fileActions_;
+    QMenu* toolsMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QAction* compareAction_ = nullptr;
+    QPointer<CompareDialog> compareDialog_;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    FormHistory* history_ = nullptr;
     MessageFn showMessage_;
     FileDialogFn chooseFile_;
     AskSaveFn askSave_;

@@ -7,6 +7,7 @@
 
 #include "BreakDown.h"
 #include "ConfigurationFile.h"
+#include "FormHistory.h"
 #include "MainWindow.h"
 #include "ProblemReport.h"
 #include "RecordDefaults.h"
@@ -36,6 +37,7 @@ void MainWindow::showDecodeProblems(const DecodeResult& decode) {
 void MainWindow::MenuFileNew_Click() {
     TrapEvent(kModuleMain, "MenuFileNew_Click", [&] {
         if (!mayDropEdits()) return;
+        history_->beginStep("New");
         TrapProc(kModuleMain, "ClearForm", [&] {
             ConfigurationRecord r = record();
             ClearForm(r);
@@ -70,10 +72,12 @@ bool MainWindow::openFile(const QString& path) {
     CurrentPath_ = QString::fromStdString(folder);
     c_.txtFileName->setText(CurrentFile_);
     image_ = image;
+    history_->beginStep("Open " + CurrentFile_);
     setRecord(r);
     markUnedited();
     showDecodeProblems(result.decode);
     statusBar()->showMessage("Opened " + path);
+    rememberFile(path);
     ImageLoaded_ = true;
     QMetaObject::invokeMethod(worker_, [w = worker_] { w->setImageLoaded(); });
     if (IsConnected_) c_.cmdPut->setEnabled(true);
@@ -130,10 +134,12 @@ bool MainWindow::WriteProfile(const QString& fullPath) {
         }
         // The window shows what was saved, as read back from the image.
         image_ = image;
+        history_->beginStep("Save");
         setRecord(r);
         markUnedited();
         showDecodeProblems(result.decode);
         statusBar()->showMessage("Saved " + fullPath);
+        rememberFile(fullPath);
         if (!result.notAtomic.empty())
             say("Saved " + fullPath + ", " + QString::fromStdString(result.notAtomic) +
                     ". Had the save failed half-way, the file would have been damaged.",
@@ -145,6 +151,7 @@ bool MainWindow::WriteProfile(const QString& fullPath) {
 
 void MainWindow::cmdSetRates_Click() {
     TrapEvent(kModuleMain, "cmdSetRates_Click", [&] {
+        history_->beginStep("Copy");
         ConfigurationRecord r = record();
         CopyDefaults(r);
         for (std::size_t k = 0; k < kSlots; ++k) {
@@ -159,6 +166,7 @@ void MainWindow::cmdMACincrement_Click() {
         ConfigurationRecord r = record();
         if (!IncrementMac(r))
             throw std::invalid_argument("Type mismatch: a MAC address byte is not hexadecimal");
+        history_->beginStep("Increment");
         for (std::size_t i = 0; i < c_.txtMAC.size(); ++i)
             c_.txtMAC[i]->setText(QString::fromLatin1(r.txtMAC[i]));
     });

@@ -1,5 +1,5 @@
-// frmMain: the Tools menu of the engineering layout. Provision Units runs on the link thread
-// like the unit commands, and the window stays locked while it does.
+// frmMain: the Tools menu's production run, in the engineering layout only. Provision Units runs on
+// the link thread like the unit commands, and the window stays locked while it does.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,9 +10,7 @@
 namespace kivo::editor {
 
 void MainWindow::buildToolsMenu() {
-    QMenu* tools = menuBar()->addMenu("&Tools");
-    tools->setObjectName("MenuTools");
-    provisionAction_ = tools->addAction("Provision Units…");
+    provisionAction_ = toolsMenu()->addAction("Provision Units…");
     provisionAction_->setObjectName("MenuToolsProvision");
     connect(provisionAction_, &QAction::triggered, this, &MainWindow::MenuToolsProvision_Click);
 }

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "FormHistory.h"
 #include "MainWindow.h"
 #include "Trap.h"
 
@@ -134,6 +135,8 @@ void MainWindow::setExchangeRunning(bool running) {
     for (QAction* action : fileActions_)
         if (action->objectName() != QLatin1String("MenuFileExit")) action->setEnabled(!running);
     if (provisionAction_) provisionAction_->setEnabled(!running);
+    updateUndoActions();
+    updateToolActions();
 }
 
 void MainWindow::ConnectEnable() {
@@ -150,6 +153,7 @@ void MainWindow::ConnectEnable() {
     for (QPushButton* button : c_.cmdPreamble)
         button->setEnabled(true);
     c_.tmrConnect->start();
+    updateToolActions();
 }
 
 void MainWindow::ConnectDisable() {
@@ -166,12 +170,14 @@ void MainWindow::ConnectDisable() {
     for (QPushButton* button : c_.cmdPreamble)
         button->setEnabled(false);
     c_.tmrConnect->stop();
+    updateToolActions();
 }
 
 void MainWindow::linkImageChanged(const EepromImage& image, const ConfigurationRecord& record,
                                   bool decoded, const DecodeResult& decode) {
     image_ = image;
     if (decoded) ImageLoaded_ = true;
+    history_->beginStep(decoded ? "Read" : "Write");
     // A read decoded the image; a MAC write fixed the first MAC bytes. Either way the window
     // shows the link's record, and a decode's problems once it is filled.
     if (record != this->record()) setRecord(record);

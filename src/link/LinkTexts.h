@@ -26,6 +26,7 @@ inline constexpr const char* kStatusConnecting = "Connecting…";
 inline constexpr const char* kStatusSearching = "Searching for the unit's rate…";
 inline constexpr const char* kStatusReading = "Reading…";
 inline constexpr const char* kStatusWriting = "Writing…";
+inline constexpr const char* kStatusComparing = "Reading the unit to compare…";
 inline constexpr const char* kStatusVerifying = "Verifying…";
 inline constexpr const char* kStatusResetting = "Resetting…";
 inline constexpr const char* kStatusMacWriting = "Writing the MAC address…";
@@ -48,6 +49,7 @@ inline constexpr const char* kOutcomeMacFailed = "MAC address not written";
 inline constexpr const char* kOutcomeResetBack = "Reset: the unit answers again";
 inline constexpr const char* kOutcomeResetGone = "Reset sent; the unit has not answered since";
 inline constexpr const char* kOutcomeSame = "The unit holds this configuration";
+inline constexpr const char* kOutcomeReadToCompare = "Read the unit to compare";
 inline constexpr const char* kOutcomeDiffers = "The unit's configuration differs";
 inline std::string ReadOutcome(const std::string& backupPath, const std::string& backupError) {
     return backupError.empty() ? "Read complete; backup saved as " + backupPath

@@ -180,6 +180,21 @@ bool UnitLink::Read() {
     return complete;
 }
 
+bool UnitLink::ReadForComparison(EepromImage& unit) {
+    Status(kStatusComparing);
+    if (!OpenPort()) return false;
+    reporter_.BusyCaption(kBusyReading);
+    reporter_.BusyVisible(true);
+    EepromImage received = image_;
+    const bool complete = GetEEprom(received);
+    if (complete) unit = received;
+    reporter_.BusyVisible(false);
+    comms_.ComClose();
+    ConnectEnable();
+    Status(complete ? kOutcomeReadToCompare : kMsgGetFailure, !complete);
+    return complete;
+}
+
 std::string UnitLink::SaveBackup() {
     const BackupResult backup = SaveReadBackup(image_, record_.txtVer[0], record_.txtVer[1]);
     reporter_.BackupSaved(backup.path, backup.error);

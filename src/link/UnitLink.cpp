@@ -74,6 +74,10 @@ bool UnitLink::cmdReadBlock(int block, BlockData& data) {
     return Run(
         "cmdReadBlock", [&] { return ReadOneBlock(block, data); }, false);
 }
+bool UnitLink::cmdReadForComparison(EepromImage& unit) {
+    return Run(
+        "cmdReadForComparison", [this, &unit] { return ReadForComparison(unit); }, false);
+}
 
 void UnitLink::tmrConnect_Timer() {
     // A tick while a command holds the port is skipped: the port is in use.

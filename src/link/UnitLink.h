@@ -72,6 +72,10 @@ class UnitLink {
     bool cmdVerify();
     // Reads one block (0..255) of the unit's EEPROM; false (and told) when the reply stopped.
     bool cmdReadBlock(int block, BlockData& data);
+    // Reads the unit's whole image into `unit` to compare it with the configuration at hand:
+    // the link's image and record stay as they are and no backup is kept. True when the
+    // whole image arrived.
+    bool cmdReadForComparison(EepromImage& unit);
 
     // Exchanges inside a command; the port must be open.
     bool Connected();  // presence poll 0x14 -> 0x11
@@ -100,6 +104,7 @@ class UnitLink {
     LinkOutcome MacWrite();
     bool Verify();
     bool ReadOneBlock(int block, BlockData& data);
+    bool ReadForComparison(EepromImage& unit);
 
     bool OpenPort(); // tells "Unable to open selected Coms Port" when it cannot
     bool ReadBlock(int block, BlockData& data);

@@ -201,11 +201,14 @@ TEST_F(StartupTest, FileMenuInOrderWithShortcuts) {
     auto* menu = window->findChild<QMenu*>("MenuFile");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), "&File");
-    const auto actions = menu->actions();
-    ASSERT_EQ(actions.size(), 6);
-    EXPECT_TRUE(actions[4]->isSeparator());
-    EXPECT_EQ(actions[3]->objectName(), "MenuFileSaveAs");
-    EXPECT_EQ(actions[5]->objectName(), "MenuFileExit");
+    // The File menu's own entries in their order; the recent files' submenu follows Open.
+    QStringList names;
+    for (const QAction* action : menu->actions())
+        names << (action->isSeparator() ? "-"
+                  : action->menu()      ? action->menu()->objectName()
+                                        : action->objectName());
+    EXPECT_EQ(names, QStringList({"MenuFileNew", "MenuFileOpen", "MenuFileRecent", "MenuFileSave",
+                                  "MenuFileSaveAs", "-", "MenuFileExit"}));
 }
 
 TEST_F(StartupTest, ReleaseTrim) {
