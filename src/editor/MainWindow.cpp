@@ -86,6 +86,10 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent) : QMainWindow(par
 }
 
 MainWindow::~MainWindow() {
+    // The history watches the application's focus; while the window's widgets go, a focus
+    // change must not reach a window that is half gone.
+    delete history_;
+    history_ = nullptr;
     // A production run ends between steps, then the link thread can end.
     if (provisionDialog_) provisionDialog_->requestStop();
     stopLink();

@@ -179,6 +179,10 @@ int main(int argc, char* argv[]) {
     std::string error;
     const auto pty = kivo::sim::Pty::Open(error);
     if (!pty) return Fail(error);
+    // The driver puts the port at its idle settings: before anyone can know the port's path,
+    // or a program that opened it at once would find its own settings changed.
+    kivo::sim::Unit unit(config, image);
+    kivo::sim::Driver driver(*pty, unit, driverOptions);
     if (parser.isSet("link") && !pty->Link(parser.value("link").toStdString(), error))
         return Fail(error);
 
@@ -198,8 +202,6 @@ int main(int argc, char* argv[]) {
     Say("kivo-sim: map a port to it (kivo ports --map COM1=" + pty->SlavePath() + ") and use " +
         std::to_string(line->baudRate) + " baud. Ctrl+C stops.");
 
-    kivo::sim::Unit unit(config, image);
-    kivo::sim::Driver driver(*pty, unit, driverOptions);
     const bool quiet = parser.isSet("quiet");
     const auto log = [quiet](const std::string& text) {
         if (!quiet)
