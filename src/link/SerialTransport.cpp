@@ -97,8 +97,6 @@ bool SerialTransport::write(std::span<const std::uint8_t> bytes) {
         close();
         return false;
     }
-    sentAt_ = std::chrono::steady_clock::now();
-    sentCount_ = bytes.size();
     port_->flush(); // hands the bytes to the driver without waiting, mostly all of them
     // Without an event loop nothing else pushes the bytes out.
     const QDeadlineTimer deadline(WriteTimeoutMs(bytes.size(), baudRate_));
@@ -166,41 +164,24 @@ std::size_t SerialTransport::readBytes(std::span<std::uint8_t> out, int timeoutM
     UsePreciseSleeps();
     std::size_t got = 0;
     auto deadline = steady_clock::now() + milliseconds(timeoutMs);
-    // On a line that hands replies over at its pace (not a pseudo-terminal that has them at
-    // once), no reply is whole before the command has left and the reply's line time passed.
-    bool pacedSleep = false;
-    if (pacedLine_ && sentCount_ > 0) {
-        std::this_thread::sleep_until(
-            std::min(sentAt_ + lineTimeOf(sentCount_ + out.size()), deadline));
-        got = TakeWaiting(out);
-        if (got > 0) deadline = steady_clock::now() + milliseconds(timeoutMs);
-        pacedSleep = true;
-    }
-    sentCount_ = 0;
-    bool trickled = false;
-    for (bool waitFirst = got == 0; got < out.size(); waitFirst = true) {
-        if (waitFirst) {
-            const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-            const auto byte = readByte(static_cast<int>(std::max<long long>(left, 0)));
-            if (!byte) return got;
-            out[got++] = *byte;
-            deadline = steady_clock::now() + milliseconds(timeoutMs);
-        }
+    while (got < out.size()) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        const auto byte = readByte(static_cast<int>(std::max<long long>(left, 0)));
+        if (!byte) return got;
+        out[got++] = *byte;
+        deadline = steady_clock::now() + milliseconds(timeoutMs);
         for (bool slept = false; got < out.size() && isOpen(); slept = true) {
             const std::size_t taken = TakeWaiting(out.subspan(got));
             got += taken;
-            if (taken > 0) {
+            if (taken > 0)
                 deadline = steady_clock::now() + milliseconds(timeoutMs);
-                trickled = trickled || slept;
-            } else if (slept) {
+            else if (slept)
                 break; // a pause: wait for the next byte as for the first
-            }
             if (got == out.size()) break;
             std::this_thread::sleep_until(
                 std::min(steady_clock::now() + lineTimeOf(out.size() - got), deadline));
         }
     }
-    pacedLine_ = trickled || (pacedSleep && got == out.size());
     return got;
 }
 

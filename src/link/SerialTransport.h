@@ -2,7 +2,6 @@
 // The transport over a real serial port (or a pseudo-terminal) through QSerialPort, used
 // blocking without an event loop. The port object lives only while the port is open, so it
 // always belongs to the thread that opened it.
-#include <chrono>
 #include <memory>
 
 #include "Transport.h"
@@ -31,10 +30,6 @@ class SerialTransport final : public Transport {
     std::unique_ptr<QSerialPort> port_;
     int baudRate_ = 2400;
     int bitsPerCharacter_ = 10;
-    // The last command sent, and whether replies have been coming at the line's pace.
-    std::chrono::steady_clock::time_point sentAt_{};
-    std::size_t sentCount_ = 0;
-    bool pacedLine_ = false;
 };
 
 } // namespace kivo
