@@ -1,30 +1,11 @@
 // kivo mac-write --mac XX:XX:XX: write the unit's MAC address alone (block 240).
-#include <QRegularExpression>
-
 #include "CliSupport.h"
 #include "CmdDevice.h"
 #include "Commands.h"
 #include "Encode.h"
+#include "MacAddress.h"
 
 namespace kivo::cli {
-
-namespace {
-
-// The MAC write always sends 50:46:4A first.
-const QStringList kFixedPrefix{"50", "46", "4A"};
-
-// "33:44:55", "33-44-55" or the whole "50:46:4A:33:44:55": the last three bytes, upper case.
-std::optional<QStringList> LastThreeBytes(const QString& text) {
-    static const QRegularExpression byte("^[0-9A-Fa-f]{2}$");
-    QStringList parts = text.toUpper().split(QRegularExpression("[:-]"));
-    if (parts.size() == 6 && parts.mid(0, 3) == kFixedPrefix) parts = parts.mid(3);
-    if (parts.size() != 3) return std::nullopt;
-    for (const QString& part : parts)
-        if (!byte.match(part).hasMatch()) return std::nullopt;
-    return parts;
-}
-
-} // namespace
 
 int CmdMacWrite(const QStringList& arguments) {
     QCommandLineParser parser;
@@ -47,7 +28,8 @@ int CmdMacWrite(const QStringList& arguments) {
         Tell(command, "--mac XX:XX:XX is required");
         return kExitUsage;
     }
-    const auto mac = LastThreeBytes(parser.value("mac"));
+    // The same reading of an address as a production run's.
+    const auto mac = provision::ParseMac(parser.value("mac").toStdString());
     if (!mac)
         return Refuse(command, parser.value("mac") +
                                    " is not three hexadecimal bytes XX:XX:XX (the first three "
@@ -58,9 +40,9 @@ int CmdMacWrite(const QStringList& arguments) {
     if (parser.isSet("file") &&
         !OpenConfiguration(command, parser.value("file"), image, record, &decode))
         return kExitInvalid;
-    const auto withMac = [&](ConfigurationRecord r) {
-        for (int i = 0; i < 3; ++i)
-            r.txtMAC[3 + i] = (*mac)[i].toStdString();
+    const auto withMac = [fields = provision::MacFieldTexts(*mac)](ConfigurationRecord r) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            r.txtMAC[3 + i] = fields[i];
         return r;
     };
     if (parser.isSet("file") &&
@@ -84,7 +66,7 @@ int CmdMacWrite(const QStringList& arguments) {
     }
     switch (link.cmdMACwrite_Click()) {
     case LinkOutcome::Done:
-        PrintOut("MAC address " + (kFixedPrefix + *mac).join(':') + " written\n");
+        PrintOut("MAC address " + QString::fromStdString(provision::MacText(*mac)) + " written\n");
         return kExitOk;
     case LinkOutcome::Refused:
         return kExitInvalid;
