@@ -95,7 +95,7 @@ bool Run(bool paced, int rateIndex, int repetitions) {
             if (!link.GetEEprom(received)) reporter.failed = true;
             link.comms().ComClose();
         }));
-        reads.push_back(Measure([&] { link.cmdGet_Click(); }));
+        reads.push_back(Measure([&] { link.Read(); }));
         // The write and its verify as the Write command runs them, without the reset's wait.
         writes.push_back(Measure([&] {
             link.comms().ComOpen(link.Selection());

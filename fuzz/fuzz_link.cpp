@@ -212,27 +212,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link.SetConfiguration(factory, StartupRecord());
 
     if (steps & StepConnect) {
-        link.cmdConnect_Click();
+        link.Connect();
         ExpectIdle(link, reporter, "connecting");
     }
     if (steps & StepRead) {
         const EepromImage before = link.Image();
-        const bool complete = link.cmdGet_Click();
+        const bool complete = link.Read();
         ExpectIdle(link, reporter, "a read");
         if (!complete) Require(link.Image() == before, "a failed read changed the image");
         std::filesystem::remove_all(fuzz::DataFolder()); // complete reads leave a backup each
     }
     if (steps & StepWrite) WriteAndVerify(link, reporter);
     if (steps & StepMac) {
-        link.cmdMACwrite_Click();
+        link.MacWrite();
         ExpectIdle(link, reporter, "a MAC write");
     }
     if (steps & StepVerify) {
-        link.cmdVerify();
+        link.Verify();
         ExpectIdle(link, reporter, "a verify");
     }
     if (steps & StepWatch) {
-        link.tmrConnect_Timer();
+        link.Watch();
         Require(!link.comms().PortOpen(), "the port stayed open after the connection watch");
     }
     return 0;

@@ -30,7 +30,7 @@ int CmdAutoBaud(const QStringList& arguments) {
     if (!session) return status;
     session->StopOnInterrupt();
     UnitLink& link = session->link();
-    link.cmdAutoBaud_Click();
+    link.AutoBaud();
     if (session->Interrupted() && !link.IsConnected())
         return session->EndInterrupted("no rate found; nothing saved");
     if (!link.IsConnected()) {

@@ -259,7 +259,7 @@ QString DeviceSession::OpenFailure() {
 
 bool DeviceSession::Connect() {
     const int before = reporter_.MessagesShown();
-    link_.cmdConnect_Click();
+    link_.Connect();
     if (link_.IsConnected()) return true;
     if (const QString why = OpenFailure(); !why.isEmpty())
         Tell(command_, why);

@@ -56,7 +56,7 @@ int CmdMacWrite(const QStringList& arguments) {
     if (parser.isSet("file")) {
         link.SetConfiguration(image, withMac(record));
     } else {
-        if (!link.cmdGet_Click())
+        if (!link.Read())
             return session->Interrupted() ? session->EndInterrupted("the unit is unchanged")
                                           : kExitFailed;
         if (!PassesRules(command, parser, withMac(link.Record()), link.Image(),
@@ -64,7 +64,7 @@ int CmdMacWrite(const QStringList& arguments) {
             return kExitInvalid;
         link.SetConfiguration(link.Image(), withMac(link.Record()));
     }
-    switch (link.cmdMACwrite_Click()) {
+    switch (link.MacWrite()) {
     case LinkOutcome::Done:
         PrintOut("MAC address " + QString::fromStdString(provision::MacText(*mac)) + " written\n");
         return kExitOk;

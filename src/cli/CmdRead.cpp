@@ -32,7 +32,7 @@ int CmdRead(const QStringList& arguments) {
     if (!session) return status;
     session->StopOnInterrupt();
     UnitLink& link = session->link();
-    if (!link.cmdGet_Click()) // the reason has been told
+    if (!link.Read()) // the reason has been told
         return session->Interrupted() ? session->EndInterrupted("nothing saved") : kExitFailed;
     const QString backup = QString::fromStdString(session->reporter().BackupPath());
     const auto& lines = link.Record().txtVer;

@@ -16,7 +16,7 @@ int CmdReset(const QStringList& arguments) {
     int status = kExitOk;
     auto session = DeviceSession::OpenConnected(arguments[0], parser, status);
     if (!session) return status;
-    if (!session->link().cmdReset_Click()) return session->Fail("the reset could not be sent");
+    if (!session->link().Reset()) return session->Fail("the reset could not be sent");
     if (!session->link().IsConnected())
         return session->Fail("the unit has not answered since the reset");
     PrintOut("The unit was reset and answers again\n");

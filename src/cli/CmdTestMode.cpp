@@ -26,7 +26,7 @@ int CmdTestMode(const QStringList& arguments) {
     int status = kExitOk;
     auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
-    if (!session->link().cmdPreamble_Click(mode))
+    if (!session->link().SetTransmitterMode(mode))
         return session->Fail("the mode could not be sent");
     PrintOut(QStringLiteral("Transmitter: %1\n").arg(kTransmitterModeNames[mode]));
     return kExitOk;

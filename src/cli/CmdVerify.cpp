@@ -32,7 +32,7 @@ int CmdVerify(const QStringList& arguments) {
     session->StopOnInterrupt();
     UnitLink& link = session->link();
     link.SetConfiguration(image, record);
-    if (link.cmdVerify()) {
+    if (link.Verify()) {
         PrintOut("The unit holds " + path + '\n');
         return kExitOk;
     }

@@ -13,7 +13,7 @@ namespace {
 // Reads the unit into the backups folder (the link keeps every complete read there) and names
 // the file; false (told, `status` set) when it could not be kept.
 bool BackUpUnit(DeviceSession& session, int& status) {
-    if (!session.link().cmdGet_Click()) {
+    if (!session.link().Read()) {
         status = session.Interrupted()
                      ? session.EndInterrupted("the unit is unchanged; nothing was written")
                      : session.Fail("the unit could not be read for its backup; nothing was "
@@ -72,7 +72,7 @@ int CmdWrite(const QStringList& arguments) {
     UnitLink& link = session->link();
     link.SetConfiguration(image, record);
     link.SetImageLoaded();
-    const LinkOutcome outcome = link.cmdPut_Click();
+    const LinkOutcome outcome = link.Write();
     if (session->Interrupted() && outcome != LinkOutcome::Done)
         return session->EndInterrupted(
             "the unit may hold part of the new configuration: write again");

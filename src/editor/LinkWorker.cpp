@@ -36,29 +36,29 @@ void LinkWorker::run(const LinkJob& job) {
     link_.SetConfiguration(job.image, job.record);
     switch (job.command) {
     case UnitCommand::Connect:
-        link_.cmdConnect_Click();
+        link_.Connect();
         break;
     case UnitCommand::AutoBaud:
-        link_.cmdAutoBaud_Click();
+        link_.AutoBaud();
         break;
     case UnitCommand::Read:
-        link_.cmdGet_Click();
+        link_.Read();
         break;
     case UnitCommand::Write:
-        link_.cmdPut_Click();
+        link_.Write();
         break;
     case UnitCommand::Reset:
-        link_.cmdReset_Click();
+        link_.Reset();
         break;
     case UnitCommand::Preamble:
-        link_.cmdPreamble_Click(job.mode);
+        link_.SetTransmitterMode(job.mode);
         break;
     case UnitCommand::MacWrite:
-        link_.cmdMACwrite_Click();
+        link_.MacWrite();
         break;
     case UnitCommand::Compare: {
         EepromImage unit{};
-        if (link_.cmdReadForComparison(unit)) emit readForComparison(unit);
+        if (link_.ReadForComparison(unit)) emit readForComparison(unit);
         break;
     }
     }
@@ -68,7 +68,7 @@ void LinkWorker::run(const LinkJob& job) {
 void LinkWorker::watch(const PortSelection& selection) {
     if (!link_.IsConnected()) return;
     link_.SetSelection(selection);
-    link_.tmrConnect_Timer();
+    link_.Watch();
 }
 
 void LinkWorker::setImageLoaded() {

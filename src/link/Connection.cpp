@@ -43,7 +43,7 @@ void UnitLink::ConnectDisable() {
     reporter_.ConnectionState(false, imageLoaded_);
 }
 
-void UnitLink::Connect() {
+void UnitLink::ToggleConnection() {
     if (isConnected_) {
         ConnectDisable();
         Status(kOutcomeDisconnected);
@@ -71,8 +71,8 @@ void UnitLink::Connect() {
     Status(outcome, !isConnected_);
 }
 
-void UnitLink::AutoBaud() {
-    if (isConnected_) Connect(); // disconnects
+void UnitLink::SearchRate() {
+    if (isConnected_) ToggleConnection(); // disconnects
     Status(kStatusSearching);
     if (!comms_.ComOpen(selection_)) {
         Status(kOutcomeNoPort, true);
@@ -83,7 +83,7 @@ void UnitLink::AutoBaud() {
         if (StopRequested()) break;
         selection_.rateIndex = rate;
         reporter_.RateSelected(rate);
-        Connect();
+        ToggleConnection();
         if (isConnected_) {
             Status(RateOutcome(std::string(kRateItems[static_cast<std::size_t>(rate)].text)));
             return;
@@ -97,7 +97,7 @@ void UnitLink::WatchOnce() {
     if (!isConnected_ || comms_.PortOpen()) return;
     comms_.ComOpen(selection_);
     if (!Connected()) {
-        Connect(); // disconnects, without a message
+        ToggleConnection(); // disconnects, without a message
         Status(kOutcomeGone, true);
     }
     comms_.ComClose();

@@ -39,7 +39,7 @@ void UnitLink::DiscardStrayBytes() {
     }
 }
 
-bool UnitLink::ReadBlock(int block, BlockData& data) {
+bool UnitLink::ReadBlockOnLine(int block, BlockData& data) {
     comms_.ComSend(ReadBlockCommand(block));
     std::array<std::uint8_t, kReadReplyBytes> reply{};
     if (comms_.com_RxBytes(reply, kReplyTimeoutMs) < reply.size()) return false;
@@ -77,7 +77,7 @@ bool UnitLink::GetEEprom(EepromImage& target) {
             break;
         }
         BlockData data{};
-        if (!ReadBlock(block, data)) {
+        if (!ReadBlockOnLine(block, data)) {
             Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
             NoteWhere("no reply at", block, kBlockCount);
             complete = false;
@@ -123,7 +123,7 @@ bool UnitLink::VerifyEEprom() {
     for (int block = 0; block < static_cast<int>(kWriteBlockCount); ++block) {
         BlockData data{};
         const bool stopped = StopBefore(block, kWriteBlockCount);
-        if (stopped || !ReadBlock(block, data)) {
+        if (stopped || !ReadBlockOnLine(block, data)) {
             if (!stopped) {
                 Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
                 NoteWhere("no reply at", block, kWriteBlockCount);
@@ -153,7 +153,7 @@ bool UnitLink::PutMAC2EEprom() {
     return accepted;
 }
 
-bool UnitLink::Read() {
+bool UnitLink::ReadImage() {
     Status(kStatusReading);
     if (!OpenPort()) return false;
     reporter_.BusyCaption(kBusyReading);
@@ -180,7 +180,7 @@ bool UnitLink::Read() {
     return complete;
 }
 
-bool UnitLink::ReadForComparison(EepromImage& unit) {
+bool UnitLink::ReadImageForComparison(EepromImage& unit) {
     Status(kStatusComparing);
     if (!OpenPort()) return false;
     reporter_.BusyCaption(kBusyReading);
@@ -201,7 +201,7 @@ std::string UnitLink::SaveBackup() {
     return ReadOutcome(backup.path, backup.error);
 }
 
-LinkOutcome UnitLink::Write() {
+LinkOutcome UnitLink::WriteImage() {
     Status(kStatusWriting);
     // Nothing leaves the utility that did not pack; a refused pack changes no byte.
     const auto problems = PackEEprom(record_, image_);
@@ -234,14 +234,14 @@ LinkOutcome UnitLink::Write() {
     // The unit is reset after every write, verified or not; a stopped one is left as it is,
     // for the user to write again.
     const std::string lastPass = where_;
-    if (!stopped) Reset();
+    if (!stopped) ResetUnit();
     comms_.ComClose();
     where_ = lastPass;
     Status(verified ? kOutcomeWritten : kOutcomeNotVerified, !verified);
     return verified ? LinkOutcome::Done : LinkOutcome::Failed;
 }
 
-bool UnitLink::Verify() {
+bool UnitLink::VerifyImage() {
     Status(kStatusVerifying);
     if (!OpenPort()) return false;
     reporter_.BusyVisible(true);
@@ -256,7 +256,7 @@ bool UnitLink::ReadOneBlock(int block, BlockData& data) {
     if (block < 0 || block >= static_cast<int>(kBlockCount)) return false;
     Status(kStatusReading);
     if (!OpenPort()) return false;
-    const bool complete = ReadBlock(block, data);
+    const bool complete = ReadBlockOnLine(block, data);
     if (!complete) {
         Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
         NoteWhere("no reply at", block, 0);

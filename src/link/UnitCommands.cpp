@@ -20,7 +20,7 @@ constexpr char kMacPrefix[] = {'P', 'F', 'J'};
 
 } // namespace
 
-bool UnitLink::Reset() {
+bool UnitLink::ResetUnit() {
     Status(kStatusResetting);
     reporter_.BusyCaption(kBusyResetting);
     reporter_.BusyVisible(true);
@@ -37,13 +37,13 @@ bool UnitLink::Reset() {
     std::this_thread::sleep_until(start + kResetWatchAt);
     WatchOnce();
     std::this_thread::sleep_until(start + kResetWait);
-    if (!isConnected_) Connect();
+    if (!isConnected_) ToggleConnection();
     reporter_.BusyVisible(false);
     Status(isConnected_ ? kOutcomeResetBack : kOutcomeResetGone, !isConnected_);
     return sent;
 }
 
-bool UnitLink::TransmitterMode(int mode) {
+bool UnitLink::SendTransmitterMode(int mode) {
     if (mode < 0 || mode >= kTransmitterModeCount) return false;
     Status(kStatusTransmitter);
     if (!OpenPort()) return false;
@@ -54,7 +54,7 @@ bool UnitLink::TransmitterMode(int mode) {
     return sent;
 }
 
-LinkOutcome UnitLink::MacWrite() {
+LinkOutcome UnitLink::WriteMacBlock() {
     Status(kStatusMacWriting);
     // Packed before the port opens; a record that does not pack changes nothing and sends
     // nothing.

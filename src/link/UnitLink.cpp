@@ -37,49 +37,49 @@ auto UnitLink::Run(const char* procedure, Body&& body, decltype(body()) failed) 
     return result;
 }
 
-void UnitLink::cmdConnect_Click() {
+void UnitLink::Connect() {
     Run(
-        "cmdConnect_Click", [this] { return Connect(), true; }, false);
+        "cmdConnect_Click", [this] { return ToggleConnection(), true; }, false);
 }
-void UnitLink::cmdAutoBaud_Click() {
+void UnitLink::AutoBaud() {
     Run(
-        "cmdAutoBaud_Click", [this] { return AutoBaud(), true; }, false);
+        "cmdAutoBaud_Click", [this] { return SearchRate(), true; }, false);
 }
-bool UnitLink::cmdGet_Click() {
+bool UnitLink::Read() {
     return Run(
-        "cmdGet_Click", [this] { return Read(); }, false);
+        "cmdGet_Click", [this] { return ReadImage(); }, false);
 }
-LinkOutcome UnitLink::cmdPut_Click() {
+LinkOutcome UnitLink::Write() {
     return Run(
-        "cmdPut_Click", [this] { return Write(); }, LinkOutcome::Failed);
+        "cmdPut_Click", [this] { return WriteImage(); }, LinkOutcome::Failed);
 }
-bool UnitLink::cmdReset_Click() {
+bool UnitLink::Reset() {
     return Run(
-        "cmdReset_Click", [this] { return Reset(); }, false);
+        "cmdReset_Click", [this] { return ResetUnit(); }, false);
 }
-bool UnitLink::cmdPreamble_Click(int mode) {
+bool UnitLink::SetTransmitterMode(int mode) {
     return Run(
-        "cmdPreamble_Click", [this, mode] { return TransmitterMode(mode); }, false);
+        "cmdPreamble_Click", [this, mode] { return SendTransmitterMode(mode); }, false);
 }
-LinkOutcome UnitLink::cmdMACwrite_Click() {
+LinkOutcome UnitLink::MacWrite() {
     return Run(
-        "cmdMACwrite_Click", [this] { return MacWrite(); }, LinkOutcome::Failed);
+        "cmdMACwrite_Click", [this] { return WriteMacBlock(); }, LinkOutcome::Failed);
 }
-bool UnitLink::cmdVerify() {
+bool UnitLink::Verify() {
     return Run(
-        "cmdVerify", [this] { return Verify(); }, false);
+        "cmdVerify", [this] { return VerifyImage(); }, false);
 }
 
-bool UnitLink::cmdReadBlock(int block, BlockData& data) {
+bool UnitLink::ReadBlock(int block, BlockData& data) {
     return Run(
         "cmdReadBlock", [&] { return ReadOneBlock(block, data); }, false);
 }
-bool UnitLink::cmdReadForComparison(EepromImage& unit) {
+bool UnitLink::ReadForComparison(EepromImage& unit) {
     return Run(
-        "cmdReadForComparison", [this, &unit] { return ReadForComparison(unit); }, false);
+        "cmdReadForComparison", [this, &unit] { return ReadImageForComparison(unit); }, false);
 }
 
-void UnitLink::tmrConnect_Timer() {
+void UnitLink::Watch() {
     // A tick while a command holds the port is skipped: the port is in use.
     std::unique_lock lock(exchange_, std::try_to_lock);
     if (!lock.owns_lock()) return;

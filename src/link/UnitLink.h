@@ -3,7 +3,7 @@
 // the configuration EEPROM, and the unit's other commands. Synchronous and blocking; it runs on
 // whatever thread calls it and reports through a LinkReporter.
 //
-// One command runs at a time (a second caller waits); tmrConnect_Timer may be called from any
+// One command runs at a time (a second caller waits); Watch may be called from any
 // thread and skips its tick while a command is under way. Give it the current image and record
 // (SetConfiguration) before each command; after one, ImageChanged has told of any change.
 #include <atomic>
@@ -60,22 +60,22 @@ class UnitLink {
     bool ReadBackComplete() const { return readBackComplete_; }
 
     // The commands, each opening the port at its start and closing it at its end.
-    void cmdConnect_Click();          // connect, or disconnect when connected
-    void cmdAutoBaud_Click();         // speed search, 115200 down to 1200
-    void tmrConnect_Timer();          // the connection watch, every 1500 ms while connected
-    bool cmdGet_Click();              // read; true when the whole image arrived
-    LinkOutcome cmdPut_Click();       // pack, write, verify (3 passes at most), reset
-    bool cmdReset_Click();            // reset, wait 2 s, reconnect if the unit went away
-    bool cmdPreamble_Click(int mode); // transmitter mode 0..5
-    LinkOutcome cmdMACwrite_Click();  // MAC block alone, first three bytes 50 46 4A
+    void Connect();                    // connect, or disconnect when connected
+    void AutoBaud();                   // speed search, 115200 down to 1200
+    void Watch();                      // the connection watch, every 1500 ms while connected
+    bool Read();                       // read; true when the whole image arrived
+    LinkOutcome Write();               // pack, write, verify (3 passes at most), reset
+    bool Reset();                      // reset, wait 2 s, reconnect if the unit went away
+    bool SetTransmitterMode(int mode); // transmitter mode 0..5
+    LinkOutcome MacWrite();            // MAC block alone, first three bytes 50 46 4A
     // Reads blocks 0..239 back and compares them with the image (the write's verify).
-    bool cmdVerify();
+    bool Verify();
     // Reads one block (0..255) of the unit's EEPROM; false (and told) when the reply stopped.
-    bool cmdReadBlock(int block, BlockData& data);
+    bool ReadBlock(int block, BlockData& data);
     // Reads the unit's whole image into `unit` to compare it with the configuration at hand:
     // the link's image and record stay as they are and no backup is kept. True when the
     // whole image arrived.
-    bool cmdReadForComparison(EepromImage& unit);
+    bool ReadForComparison(EepromImage& unit);
 
     // Exchanges inside a command; the port must be open.
     bool Connected();  // presence poll 0x14 -> 0x11
@@ -94,20 +94,20 @@ class UnitLink {
     // label and progress bar hidden if the command ended at an error.
     template <class Body> auto Run(const char* procedure, Body&& body, decltype(body()) failed);
 
-    void Connect();
-    void AutoBaud();
+    void ToggleConnection();
+    void SearchRate();
     void WatchOnce();
-    bool Read();
-    LinkOutcome Write();
-    bool Reset();
-    bool TransmitterMode(int mode);
-    LinkOutcome MacWrite();
-    bool Verify();
+    bool ReadImage();
+    LinkOutcome WriteImage();
+    bool ResetUnit();
+    bool SendTransmitterMode(int mode);
+    LinkOutcome WriteMacBlock();
+    bool VerifyImage();
     bool ReadOneBlock(int block, BlockData& data);
-    bool ReadForComparison(EepromImage& unit);
+    bool ReadImageForComparison(EepromImage& unit);
 
     bool OpenPort(); // tells "Unable to open selected Coms Port" when it cannot
-    bool ReadBlock(int block, BlockData& data);
+    bool ReadBlockOnLine(int block, BlockData& data);
     int TrailingByteWaitMs() const; // how long a byte too many would take to show
     void DiscardStrayBytes();       // waits for the line to fall quiet, dropping what comes
     BlockWrite WriteBlockWithRetries(std::uint8_t command, int block, int count);

@@ -194,7 +194,7 @@ bool Provisioner::ProvisionUnit(const std::atomic<bool>& stop, UnitEntry& entry)
 
     if (!step("connecting")) return true;
     if (link_.IsConnected()) link_.ConnectDisable(); // the last unit's connection
-    link_.cmdConnect_Click();
+    link_.Connect();
     entry.banner = tap_.Banner();
     entry.compiled = tap_.Compiled();
     if (!link_.IsConnected()) return failed("no unit answered");
@@ -202,7 +202,7 @@ bool Provisioner::ProvisionUnit(const std::atomic<bool>& stop, UnitEntry& entry)
     if (!step("writing the configuration")) return true;
     link_.SetConfiguration(plan_.image, plan_.record);
     link_.SetImageLoaded();
-    if (link_.cmdPut_Click() != LinkOutcome::Done) return failed("the configuration not written");
+    if (link_.Write() != LinkOutcome::Done) return failed("the configuration not written");
 
     if (!step("writing the MAC address")) return true;
     MacCounter mac = 0;
@@ -215,11 +215,11 @@ bool Provisioner::ProvisionUnit(const std::atomic<bool>& stop, UnitEntry& entry)
     const auto texts = MacFieldTexts(mac);
     std::copy(texts.begin(), texts.end(), record.txtMAC.begin() + 3);
     link_.SetConfiguration(plan_.image, record);
-    if (link_.cmdMACwrite_Click() != LinkOutcome::Done) return failed(kOutcomeMacFailed);
+    if (link_.MacWrite() != LinkOutcome::Done) return failed(kOutcomeMacFailed);
 
     if (!step("reading the MAC address back")) return true;
     BlockData block{};
-    if (!link_.cmdReadBlock(static_cast<int>(kMacBlock), block))
+    if (!link_.ReadBlock(static_cast<int>(kMacBlock), block))
         return failed("block 240 could not be read back");
     const auto expected = MacBytes(mac);
     if (!std::equal(expected.begin(), expected.end(), block.begin())) {
@@ -228,7 +228,7 @@ bool Provisioner::ProvisionUnit(const std::atomic<bool>& stop, UnitEntry& entry)
     }
 
     if (!step("resetting")) return true;
-    if (!link_.cmdReset_Click()) return failed("the reset could not be sent");
+    if (!link_.Reset()) return failed("the reset could not be sent");
     entry.result = kResultOk;
     portFailures_ = 0;
     return true;

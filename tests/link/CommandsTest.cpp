@@ -37,7 +37,7 @@ TEST(Reset, AUnitThatKeepsAnsweringStaysConnectedWithoutReconnecting) {
     config.resetSilenceMs = 0;
     LinkOnSim s(config);
     s.Connect();
-    EXPECT_TRUE(s.link.cmdReset_Click());
+    EXPECT_TRUE(s.link.Reset());
     EXPECT_TRUE(s.link.IsConnected());
     EXPECT_TRUE(s.reporter.connection.empty());
     const auto events = s.sim.Events();
@@ -69,7 +69,7 @@ TEST(Reset, AUnitStillRestartingIsConnectedAgainAfterTheWait) {
     const std::string trace = (dir.path() + "/trace.txt").toStdString();
     std::string error;
     ASSERT_TRUE(s.link.comms().SetTraceFile(trace, error)) << error;
-    EXPECT_TRUE(s.link.cmdReset_Click());
+    EXPECT_TRUE(s.link.Reset());
     s.link.comms().SetTraceFile("", error);
     EXPECT_EQ(s.reporter.connection, (std::vector<bool>{false, true}));
     EXPECT_TRUE(s.link.IsConnected());
@@ -91,7 +91,7 @@ TEST(Reset, AUnitThatDoesNotComeBackLeavesTheWindowDisconnected) {
     config.resetSilenceMs = 60000;
     LinkOnSim s(config);
     s.Connect();
-    s.link.cmdReset_Click();
+    s.link.Reset();
     EXPECT_FALSE(s.link.IsConnected());
     EXPECT_TRUE(s.reporter.messages.empty()); // the poll went unanswered: nothing to say
 }
@@ -105,7 +105,7 @@ TEST(TransmitterModes, EachSendsAttentionAndItsDigit) {
     ASSERT_TRUE(s.link.comms().SetTraceFile(trace, error)) << error;
     for (int mode = 0; mode < 6; ++mode) {
         const std::size_t before = s.sim.Events().size();
-        EXPECT_TRUE(s.link.cmdPreamble_Click(mode));
+        EXPECT_TRUE(s.link.SetTransmitterMode(mode));
         // The command expects no reply: give the unit's thread time to take the two bytes.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (s.sim.Events().size() == before && std::chrono::steady_clock::now() < deadline)
@@ -115,7 +115,7 @@ TEST(TransmitterModes, EachSendsAttentionAndItsDigit) {
         EXPECT_EQ(s.sim.Events().back().mode, mode);
         EXPECT_EQ(s.sim.TransmitterMode(), mode);
     }
-    EXPECT_FALSE(s.link.cmdPreamble_Click(6));
+    EXPECT_FALSE(s.link.SetTransmitterMode(6));
     s.link.comms().SetTraceFile("", error);
     // Exactly two bytes each, nothing read back.
     std::istringstream lines(FileText(trace));
@@ -138,7 +138,7 @@ TEST(MacWrite, SendsBlock240WithTheFixedFirstThreeBytes) {
     ConfigurationRecord record = StartupRecord();
     record.txtMAC = {"00", "11", "22", "33", "44", "55"};
     s.link.SetConfiguration(unitImage, record);
-    EXPECT_EQ(s.link.cmdMACwrite_Click(), LinkOutcome::Done);
+    EXPECT_EQ(s.link.MacWrite(), LinkOutcome::Done);
 
     const auto events = s.sim.Events();
     ASSERT_EQ(events.size(), 1u);
@@ -165,7 +165,7 @@ TEST(MacWrite, NothingIsSentOrChangedThatDoesNotPack) {
     record.txtRepTimeOpen[0] = "99999";
     const EepromImage image = s.sim.Image();
     s.link.SetConfiguration(image, record);
-    EXPECT_EQ(s.link.cmdMACwrite_Click(), LinkOutcome::Refused);
+    EXPECT_EQ(s.link.MacWrite(), LinkOutcome::Refused);
     EXPECT_TRUE(s.sim.Events().empty());
     EXPECT_EQ(s.link.Record(), record);
     EXPECT_EQ(s.link.Image(), image);
@@ -180,7 +180,7 @@ TEST(MacWrite, ARefusedMacBlockIsTold) {
     LinkOnSim s(config);
     s.Connect();
     s.link.SetConfiguration(s.sim.Image(), StartupRecord());
-    EXPECT_EQ(s.link.cmdMACwrite_Click(), LinkOutcome::Failed);
+    EXPECT_EQ(s.link.MacWrite(), LinkOutcome::Failed);
     EXPECT_EQ(s.EventsOf(Kind::MacBlock).size(), 4u);
     EXPECT_EQ(s.reporter.MessageTexts(), std::vector<std::string>{kMsgBadResponse});
 }
@@ -193,7 +193,7 @@ TEST(Trace, RecordsBytesBothWaysAndTimeouts) {
     const std::string trace = (dir.path() + "/trace.txt").toStdString();
     std::string error;
     ASSERT_TRUE(s.link.comms().SetTraceFile(trace, error)) << error;
-    s.link.cmdConnect_Click();
+    s.link.Connect();
     s.link.comms().SetTraceFile("", error);
     const std::string text = FileText(trace);
     EXPECT_NE(text.find(" OPEN " + s.sim.DevicePath() + " 9600,N,8,1"), std::string::npos) << text;
@@ -207,7 +207,7 @@ TEST(Trace, RecordsBytesBothWaysAndTimeouts) {
 TEST(Backup, EveryCompleteReadIsKeptAsAConfigurationFile) {
     LinkOnSim s;
     s.Connect();
-    ASSERT_TRUE(s.link.cmdGet_Click());
+    ASSERT_TRUE(s.link.Read());
     ASSERT_EQ(s.reporter.backups.size(), 1u);
     const std::string path = s.reporter.backups[0];
     EXPECT_EQ(s.reporter.backupErrors[0], "");
@@ -221,7 +221,7 @@ TEST(Backup, EveryCompleteReadIsKeptAsAConfigurationFile) {
     EXPECT_EQ(record.txtVer[0], "Trelliwave Mk9 Version 3.10");
 
     // A second read in the same moment gets a name of its own.
-    ASSERT_TRUE(s.link.cmdGet_Click());
+    ASSERT_TRUE(s.link.Read());
     ASSERT_EQ(s.reporter.backups.size(), 2u);
     EXPECT_NE(s.reporter.backups[1], path);
 }

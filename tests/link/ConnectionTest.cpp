@@ -15,7 +15,7 @@ using Kind = sim::Event::Kind;
 
 TEST(Connect, AUnitWithTheRightBannerConnects) {
     LinkOnSim s;
-    s.link.cmdConnect_Click();
+    s.link.Connect();
     EXPECT_TRUE(s.link.IsConnected());
     EXPECT_TRUE(s.reporter.messages.empty());
     EXPECT_EQ(s.reporter.connection, std::vector<bool>{true});
@@ -33,7 +33,7 @@ TEST(Connect, AUnitWithTheRightBannerConnects) {
 TEST(Connect, PressingItWhileConnectedDisconnectsWithoutTraffic) {
     LinkOnSim s;
     s.Connect();
-    s.link.cmdConnect_Click();
+    s.link.Connect();
     EXPECT_FALSE(s.link.IsConnected());
     EXPECT_EQ(s.reporter.connection, std::vector<bool>{false});
     EXPECT_TRUE(s.sim.Events().empty());
@@ -58,7 +58,7 @@ TEST(Connect, VersionChecks) {
         config.banner = c.banner;
         config.compiled = c.compiled;
         LinkOnSim s(config);
-        s.link.cmdConnect_Click();
+        s.link.Connect();
         EXPECT_EQ(s.link.IsConnected(), c.connects) << c.name;
         if (c.connects) {
             EXPECT_TRUE(s.reporter.messages.empty()) << c.name;
@@ -79,7 +79,7 @@ TEST(Connect, AUnitThatAnswersThePollButNotTheVersion) {
     sim::Config config;
     config.faults.noVersion = true;
     LinkOnSim s(config);
-    s.link.cmdConnect_Click();
+    s.link.Connect();
     EXPECT_FALSE(s.link.IsConnected());
     EXPECT_EQ(s.reporter.MessageTexts(),
               (std::vector<std::string>{kMsgVersionTimeout, kMsgVersionTimeout, kMsgBadVersion}));
@@ -90,7 +90,7 @@ TEST(Connect, APortThatCannotBeOpenedIsSaidSo) {
     RecordingReporter reporter;
     UnitLink link(reporter);
     link.SetSelection({"/dev/kivo-no-such-port", kRate9600, kFormatN81});
-    link.cmdConnect_Click();
+    link.Connect();
     EXPECT_FALSE(link.IsConnected());
     EXPECT_EQ(reporter.messages,
               (std::vector<ShownMessage>{{kMsgUnableToOpen, MessageIcon::None, kAppTitle}}));
@@ -99,7 +99,7 @@ TEST(Connect, APortThatCannotBeOpenedIsSaidSo) {
 
 TEST(AutoBaud, FindsAUnitAt19200) {
     LinkOnSim s({}, /*unitRate=*/4, /*pcRate=*/kRate2400);
-    s.link.cmdAutoBaud_Click();
+    s.link.AutoBaud();
     EXPECT_TRUE(s.link.IsConnected());
     EXPECT_EQ(s.reporter.rates, (std::vector<int>{7, 6, 5, 4}));
     EXPECT_EQ(s.link.Selection().rateIndex, 4);
@@ -112,7 +112,7 @@ TEST(AutoBaud, DisconnectsFirstAndEndsOn1200WhenNothingAnswers) {
     sim::Config config;
     config.faults.mute = true;
     LinkOnSim s(config);
-    s.link.cmdAutoBaud_Click();
+    s.link.AutoBaud();
     EXPECT_FALSE(s.link.IsConnected());
     EXPECT_EQ(s.reporter.rates, (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(s.link.Selection().rateIndex, 0);
@@ -120,7 +120,7 @@ TEST(AutoBaud, DisconnectsFirstAndEndsOn1200WhenNothingAnswers) {
 
     LinkOnSim connected;
     connected.Connect();
-    connected.link.cmdAutoBaud_Click();
+    connected.link.AutoBaud();
     ASSERT_FALSE(connected.reporter.connection.empty());
     EXPECT_FALSE(connected.reporter.connection.front()); // disconnected before searching
     EXPECT_TRUE(connected.link.IsConnected());
@@ -130,7 +130,7 @@ TEST(AutoBaud, DisconnectsFirstAndEndsOn1200WhenNothingAnswers) {
 TEST(ConnectionWatch, KeepsAUnitThatAnswers) {
     LinkOnSim s;
     s.Connect();
-    s.link.tmrConnect_Timer();
+    s.link.Watch();
     EXPECT_TRUE(s.link.IsConnected());
     EXPECT_EQ(s.EventsOf(Kind::Poll).size(), 1u);
     EXPECT_TRUE(s.reporter.connection.empty());
@@ -141,7 +141,7 @@ TEST(ConnectionWatch, NoticesAUnitThatGoesAway) {
     LinkOnSim silent;
     silent.Connect();
     silent.sim.Silence();
-    silent.link.tmrConnect_Timer();
+    silent.link.Watch();
     EXPECT_FALSE(silent.link.IsConnected());
     EXPECT_EQ(silent.reporter.connection, std::vector<bool>{false});
     EXPECT_TRUE(silent.reporter.messages.empty());
@@ -150,7 +150,7 @@ TEST(ConnectionWatch, NoticesAUnitThatGoesAway) {
     LinkOnSim pulled;
     pulled.Connect();
     pulled.sim.RemovePort();
-    pulled.link.tmrConnect_Timer();
+    pulled.link.Watch();
     EXPECT_FALSE(pulled.link.IsConnected());
     EXPECT_TRUE(pulled.reporter.messages.empty());
 }
@@ -162,28 +162,28 @@ TEST(ConnectionWatch, SkipsItsTickWhileACommandHoldsThePort) {
     sim::SimThread unit({}, slow);
     UnitLink link(reporter);
     link.SetSelection({unit.DevicePath(), kRate9600, kFormatN81});
-    link.cmdConnect_Click();
+    link.Connect();
     ASSERT_TRUE(link.IsConnected());
     unit.ClearEvents();
-    std::thread read([&] { EXPECT_TRUE(link.cmdGet_Click()); });
+    std::thread read([&] { EXPECT_TRUE(link.Read()); });
     // The read is under way once the unit has seen a command (within seconds, or never).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (unit.Events().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_FALSE(unit.Events().empty()) << "the read never reached the unit";
-    link.tmrConnect_Timer();
+    link.Watch();
     read.join();
     for (const auto& e : unit.Events())
         EXPECT_NE(e.kind, Kind::Poll);
     EXPECT_TRUE(link.IsConnected());
     // The next tick polls again.
-    link.tmrConnect_Timer();
+    link.Watch();
     EXPECT_EQ(unit.Events().back().kind, Kind::Poll);
 }
 
 TEST(ConnectionWatch, DoesNothingWhileDisconnected) {
     LinkOnSim s;
-    s.link.tmrConnect_Timer();
+    s.link.Watch();
     EXPECT_TRUE(s.sim.Events().empty());
     EXPECT_TRUE(s.reporter.connection.empty());
 }

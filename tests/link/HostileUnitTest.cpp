@@ -133,17 +133,17 @@ TEST_P(HostileUnit, IsToldAndLeavesASoundState) {
     c.fault(config);
     LinkOnSim s(config);
     const EepromImage before = s.link.Image();
-    s.link.cmdConnect_Click();
+    s.link.Connect();
     if (c.step != Step::Connect) {
         ASSERT_TRUE(s.link.IsConnected());
         s.reporter.messages.clear();
         if (c.step == Step::Read) {
-            s.link.cmdGet_Click();
+            s.link.Read();
         } else {
             ConfigurationRecord edited = StartupRecord();
             edited.txtRIC[SlotOpen(2)] = "0765432"; // differs from what the unit holds
             s.link.SetConfiguration(s.link.Image(), edited);
-            s.link.cmdPut_Click();
+            s.link.Write();
         }
     }
     EXPECT_EQ(s.reporter.MessageTexts(), c.messages);

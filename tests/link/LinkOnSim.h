@@ -22,7 +22,7 @@ struct LinkOnSim {
 
     // Connects and forgets what connecting reported.
     void Connect() {
-        link.cmdConnect_Click();
+        link.Connect();
         reporter = RecordingReporter();
         sim.ClearEvents();
     }

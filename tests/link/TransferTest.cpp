@@ -62,7 +62,7 @@ TEST(Read, TheWholeImageArrivesIsDecodedAndEnablesWrite) {
     const EepromImage unitImage = Patterned();
     LinkOnSim s({}, kRate9600, kRate9600, unitImage);
     s.Connect();
-    EXPECT_TRUE(s.link.cmdGet_Click());
+    EXPECT_TRUE(s.link.Read());
     EXPECT_PRED_FORMAT2(SameImage, s.link.Image(), unitImage);
     EXPECT_TRUE(s.link.ImageLoaded());
     EXPECT_TRUE(s.reporter.writeEnabled);
@@ -95,7 +95,7 @@ TEST(Read, AFailedReadChangesNothing) {
     s.Connect();
     const EepromImage before = s.link.Image();
     const ConfigurationRecord recordBefore = s.link.Record();
-    EXPECT_FALSE(s.link.cmdGet_Click());
+    EXPECT_FALSE(s.link.Read());
     EXPECT_EQ(
         s.reporter.messages,
         (std::vector<ShownMessage>{{kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption}}));
@@ -116,10 +116,10 @@ TEST(Read, AFailedReadChangesNothing) {
 TEST(Read, AFailedReadAfterAGoodOneKeepsTheGoodImage) {
     LinkOnSim s({}, kRate9600, kRate9600, Patterned());
     s.Connect();
-    ASSERT_TRUE(s.link.cmdGet_Click());
+    ASSERT_TRUE(s.link.Read());
     const EepromImage good = s.link.Image();
     s.sim.Silence(); // switched off
-    EXPECT_FALSE(s.link.cmdGet_Click());
+    EXPECT_FALSE(s.link.Read());
     EXPECT_PRED_FORMAT2(SameImage, s.link.Image(), good);
     EXPECT_TRUE(s.link.ImageLoaded());
 }
@@ -129,7 +129,7 @@ TEST(Write, WritesBlocks0To239VerifiesAndResets) {
     LinkOnSim s({}, kRate9600, kRate9600, unitImage);
     s.Connect();
     s.link.SetConfiguration(unitImage, Edited());
-    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Done);
+    EXPECT_EQ(s.link.Write(), LinkOutcome::Done);
 
     EXPECT_EQ(BlocksOf(s.EventsOf(Kind::WriteBlock)), Range(0, 240));
     EXPECT_EQ(BlocksOf(s.EventsOf(Kind::ReadBlock)), Range(0, 240));
@@ -166,7 +166,7 @@ TEST(Write, ANakedBlockIsResentAndAcceptedInTheEnd) {
     LinkOnSim s(config);
     s.Connect();
     s.link.SetConfiguration(s.sim.Image(), Edited());
-    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Done);
+    EXPECT_EQ(s.link.Write(), LinkOutcome::Done);
     std::vector<int> tries;
     for (const auto& e : s.EventsOf(Kind::WriteBlock))
         if (e.block == 17) tries.push_back(e.accepted);
@@ -181,7 +181,7 @@ TEST(Write, ABlockRefusedFourTimesEndsThePassEveryPass) {
     LinkOnSim s(config);
     s.Connect();
     s.link.SetConfiguration(s.sim.Image(), Edited());
-    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Failed);
+    EXPECT_EQ(s.link.Write(), LinkOutcome::Failed);
     const auto writes = s.EventsOf(Kind::WriteBlock);
     // Each of the three passes: blocks 0..16, then block 17 four times, nothing after it.
     EXPECT_EQ(writes.size(), 3u * (17 + 4));
@@ -204,7 +204,7 @@ TEST(Write, ANeverAcknowledgedBlock) {
     LinkOnSim s(config);
     s.Connect();
     s.link.SetConfiguration(s.sim.Image(), Edited());
-    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Failed);
+    EXPECT_EQ(s.link.Write(), LinkOutcome::Failed);
     const std::vector<ShownMessage> failure{
         {kMsgPutFailure, MessageIcon::Critical, kCommsErrorCaption}};
     ASSERT_EQ(s.reporter.messages.size(), 4u);
@@ -223,7 +223,7 @@ TEST(Write, ACorruptedReadBackMakesThreePasses) {
     LinkOnSim s(config);
     s.Connect();
     s.link.SetConfiguration(s.sim.Image(), Edited());
-    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Failed);
+    EXPECT_EQ(s.link.Write(), LinkOutcome::Failed);
     EXPECT_EQ(s.EventsOf(Kind::WriteBlock).size(), 3u * 240);
     EXPECT_EQ(s.EventsOf(Kind::ReadBlock).size(), 3u * 240); // a difference stops no read-back
     EXPECT_EQ(s.reporter.messages,
@@ -241,7 +241,7 @@ TEST(Write, NothingIsSentThatDoesNotPack) {
     bad.txtIP[2] = "";
     const EepromImage image = s.sim.Image();
     s.link.SetConfiguration(image, bad);
-    EXPECT_EQ(s.link.cmdPut_Click(), LinkOutcome::Refused);
+    EXPECT_EQ(s.link.Write(), LinkOutcome::Refused);
     EXPECT_TRUE(s.sim.Events().empty());
     EXPECT_EQ(s.link.Image(), image);
     ASSERT_EQ(s.reporter.messages.size(), 1u);
@@ -258,10 +258,10 @@ TEST(Verify, ComparesBlocks0To239Only) {
     EepromImage expected = unitImage;
     expected[4000] ^= 0xFF; // beyond block 239: not compared
     s.link.SetConfiguration(expected, StartupRecord());
-    EXPECT_TRUE(s.link.cmdVerify());
+    EXPECT_TRUE(s.link.Verify());
     expected[239 * 16 + 15] ^= 0x01;
     s.link.SetConfiguration(expected, StartupRecord());
-    EXPECT_FALSE(s.link.cmdVerify());
+    EXPECT_FALSE(s.link.Verify());
     EXPECT_EQ(s.EventsOf(Kind::ReadBlock).size(), 2u * 240);
     EXPECT_TRUE(s.reporter.messages.empty());
 }

@@ -20,7 +20,7 @@ TEST_P(ReadBlockTest, ReturnsTheUnitsSixteenBytes) {
     const EepromImage image = NumberedImage();
     LinkOnSim unit({}, kRate9600, kRate9600, image);
     BlockData data{};
-    ASSERT_TRUE(unit.link.cmdReadBlock(GetParam(), data)) << unit.reporter.Status();
+    ASSERT_TRUE(unit.link.ReadBlock(GetParam(), data)) << unit.reporter.Status();
     const auto from = image.begin() + GetParam() * 16;
     EXPECT_TRUE(std::equal(data.begin(), data.end(), from));
     EXPECT_TRUE(unit.reporter.messages.empty());
@@ -35,7 +35,7 @@ TEST(ReadBlockFailureTest, ASilentUnitIsToldAndNamesTheBlock) {
     config.faults.mute = true;
     LinkOnSim unit(config);
     BlockData data{};
-    EXPECT_FALSE(unit.link.cmdReadBlock(240, data));
+    EXPECT_FALSE(unit.link.ReadBlock(240, data));
     EXPECT_EQ(unit.reporter.MessageTexts(), std::vector<std::string>{kMsgGetFailure});
     EXPECT_EQ(unit.reporter.failures, std::vector<std::string>{"no reply at block 240"});
     EXPECT_FALSE(unit.link.comms().PortOpen());
@@ -44,8 +44,8 @@ TEST(ReadBlockFailureTest, ASilentUnitIsToldAndNamesTheBlock) {
 TEST(ReadBlockFailureTest, ABlockOffTheEepromIsNotAsked) {
     LinkOnSim unit;
     BlockData data{};
-    EXPECT_FALSE(unit.link.cmdReadBlock(256, data));
-    EXPECT_FALSE(unit.link.cmdReadBlock(-1, data));
+    EXPECT_FALSE(unit.link.ReadBlock(256, data));
+    EXPECT_FALSE(unit.link.ReadBlock(-1, data));
     EXPECT_TRUE(unit.sim.Events().empty());
 }
 

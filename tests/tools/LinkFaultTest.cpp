@@ -111,7 +111,7 @@ void ExpectPromptAndQuiet(UnitLink& link, const KillingReporter& reporter, const
     const double cpuBefore = ProcessCpuMs();
     const auto start = Clock::now();
     for (int tick = 0; tick < 3; ++tick) {
-        link.tmrConnect_Timer();
+        link.Watch();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     const double idleMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -128,12 +128,12 @@ TEST(KilledUnit, InTheMiddleOfARead) {
     KillingReporter reporter(sim, kBusyReading, 10);
     UnitLink link(reporter);
     link.SetSelection({sim.Device(), kRate9600, kFormatN81});
-    link.cmdConnect_Click();
+    link.Connect();
     ASSERT_TRUE(link.IsConnected());
     reporter.messages.clear();
     const EepromImage before = link.Image();
 
-    EXPECT_FALSE(link.cmdGet_Click());
+    EXPECT_FALSE(link.Read());
     EXPECT_EQ(reporter.messages, (std::vector<ShownMessage>{
                                      {kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption}}));
     EXPECT_EQ(link.Image(), before) << "a broken read changed the image";
@@ -147,14 +147,14 @@ TEST(KilledUnit, InTheMiddleOfAWrite) {
     KillingReporter reporter(sim, kBusyWriting, 10);
     UnitLink link(reporter);
     link.SetSelection({sim.Device(), kRate9600, kFormatN81});
-    link.cmdConnect_Click();
+    link.Connect();
     ASSERT_TRUE(link.IsConnected());
     reporter.messages.clear();
     ConfigurationRecord edited = StartupRecord();
     edited.txtRIC[SlotOpen(1)] = "0054321";
     link.SetConfiguration(link.Image(), edited);
 
-    EXPECT_EQ(link.cmdPut_Click(), LinkOutcome::Failed);
+    EXPECT_EQ(link.Write(), LinkOutcome::Failed);
     const std::vector<std::string> texts = reporter.MessageTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), kMsgPutFailure);
@@ -166,7 +166,7 @@ TEST(KilledUnit, InTheMiddleOfAWrite) {
 struct DamagedLink {
     DamagedLink() : link(reporter) {
         link.SetSelection({unit.DevicePath(), kRate9600, kFormatN81});
-        link.cmdConnect_Click();
+        link.Connect();
         EXPECT_TRUE(link.IsConnected());
         reporter = RecordingReporter();
         unit.TakeEvents();
@@ -261,7 +261,7 @@ TEST_P(DamagedLineReads, AsThePartsSay) {
     DamagedLink d;
     c.damage(d.unit);
     const EepromImage before = d.link.Image();
-    const bool complete = d.link.cmdGet_Click();
+    const bool complete = d.link.Read();
     SCOPED_TRACE(d.Told());
     EXPECT_EQ(complete, c.complete);
     if (c.complete) {
@@ -333,7 +333,7 @@ TEST_P(DamagedLineWrites, AsThePartsSay) {
     DamagedLink d;
     d.unit.Damage(c.line);
     const EepromImage packed = d.Packed();
-    const LinkOutcome outcome = d.link.cmdPut_Click();
+    const LinkOutcome outcome = d.link.Write();
     SCOPED_TRACE(d.Told());
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(d.reporter.MessageTexts(), c.told);
