@@ -90,18 +90,18 @@ QString AllowedValues(const FieldInfo& field) {
 }
 
 std::optional<QString> NotSettable(const FieldInfo& field) {
-    switch (field.id) {
-    case FieldId::txtRCnt:
-    case FieldId::txtNCnt:
+    switch (field.source) {
+    case FieldSource::Derived:
         return QStringLiteral("is derived from the transmit frequency and channel spacing");
-    case FieldId::txtVer:
+    case FieldSource::Unit:
         return QStringLiteral("comes from the unit");
-    case FieldId::LayoutVersion:
+    case FieldSource::Save:
         return QStringLiteral("is written by every save");
-    default:
-        return field.Stored() ? std::nullopt
-                              : std::optional(QStringLiteral("is not stored in the image"));
+    case FieldSource::Form:
+        break;
     }
+    return field.Stored() ? std::nullopt
+                          : std::optional(QStringLiteral("is not stored in the image"));
 }
 
 std::vector<const FieldInfo*> FieldsNamed(const QString& name) {

@@ -29,7 +29,7 @@ QTableWidgetItem* Cell(const QString& text) {
 std::vector<const FieldInfo*> ComparedFields(const ConfigurationRecord& form,
                                              const ConfigurationRecord& unit) {
     std::vector<const FieldInfo*> fields = DifferingFields(form, unit);
-    std::erase_if(fields, [](const FieldInfo* f) { return f->id == FieldId::txtVer; });
+    std::erase_if(fields, [](const FieldInfo* f) { return f->source == FieldSource::Unit; });
     return fields;
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "FieldCatalogue.h"
 #include "FormControls.h"
 
 namespace kivo::editor {
@@ -35,38 +36,29 @@ struct Watcher {
 void WatchRecordEdits(const FormControls& c, QObject* context,
                       const std::function<void()>& changed) {
     const Watcher watch{context, changed};
-    watch(c.txtRIC);
-    watch(c.lstFunc);
-    watch(c.txtMsg);
-    watch(c.lstType);
-    watch(c.lstBaud);
-    watch(c.txtRepTimeOpen);
-    watch(c.txtRepTimeClose);
-    watch(c.txtFilterTimeConstant);
-    watch(c.txtInServiceTime);
-    watch(c.txtComp2);
-    watch(c.txtPreTxDelay);
-    watch(c.txtPreTxHopCnt);
-    watch(c.txtPostTxDelay);
-    watch(c.txtPostTxHopCnt);
-    for (QCheckBox* box : {c.chkPocsInv, c.chkMsgSuppress, c.chkCommsMonitor, c.chkTxTemperature})
-        watch(box);
-    watch(c.lstPortProtocol);
-    watch(c.lstPortFormat);
-    watch(c.lstBaudKivo9);
-    watch(c.txtMAC);
-    watch(c.txtIP);
-    watch(c.optSynth);
-    watch(c.optECTX);
+    for (const FieldControl& f : c.fields) {
+        if (f.field->source == FieldSource::Unit) continue;
+        switch (f.field->kind) {
+        case FieldKind::Text:
+            watch(static_cast<QLineEdit*>(f.control));
+            break;
+        case FieldKind::List:
+            watch(static_cast<QComboBox*>(f.control));
+            break;
+        case FieldKind::Check:
+        case FieldKind::Option:
+            watch(static_cast<QAbstractButton*>(f.control));
+            break;
+        }
+    }
+    // The synthesizer state the form keeps beside the catalogue's fields.
     watch(c.optChanSpace);
-    watch(c.txtRCnt);
-    watch(c.txtNCnt);
     watch(c.txtFreq);
 }
 
 bool SameEdits(ConfigurationRecord a, ConfigurationRecord b) {
-    a.txtVer = {};
-    b.txtVer = {};
+    for (const FieldInfo& field : FieldCatalogue())
+        if (field.source == FieldSource::Unit) CopyElement(a, b, field.id, field.index);
     return a == b;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Which changes of the form are edits of the configuration: every control that the record
-// holds and a user can change. The PC port choices and the unit's version lines are not.
+// holds and a user can change. The PC port choices and the fields the unit reports (its
+// version lines) are not.
 #include <functional>
 
 #include "ConfigurationRecord.h"
@@ -15,8 +16,8 @@ struct FormControls;
 void WatchRecordEdits(const FormControls& c, QObject* context,
                       const std::function<void()>& changed);
 
-// Whether two records hold the same configuration as far as editing goes: the firmware version
-// lines (which connecting fills in) are left out.
+// Whether two records hold the same configuration as far as editing goes: the fields the unit
+// reports (the firmware version lines, which connecting fills in) are left out.
 bool SameEdits(ConfigurationRecord a, ConfigurationRecord b);
 
 } // namespace kivo::editor

@@ -1,5 +1,6 @@
 #pragma once
-// Which key filter and validator guards which field of the window.
+// Which key filter and validator guards which field of the window: every text field whose
+// catalogue entry has a key filter or an entry rule.
 namespace kivo::editor {
 
 struct FormControls;

@@ -3,6 +3,7 @@
 // are owned by the window's widget tree; this struct only points at them.
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "ListTables.h"
 
@@ -19,7 +20,17 @@ class QTextBrowser;
 class QTimer;
 class QWidget;
 
+namespace kivo {
+struct FieldInfo;
+}
+
 namespace kivo::editor {
+
+// A field catalogue entry and the control that shows it (see FieldControls.h).
+struct FieldControl {
+    const FieldInfo* field;
+    QWidget* control; // a QLineEdit, QComboBox, QCheckBox or QRadioButton, after the field's kind
+};
 
 constexpr std::size_t kSlots = kSlotCount;
 constexpr std::size_t kInputs = 8;
@@ -135,6 +146,9 @@ struct FormControls {
     QPushButton* cmdFAdd2 = nullptr;
     QPushButton* cmdFAdd3 = nullptr;
     QPushButton* cmdFAdd4 = nullptr;
+
+    // Every catalogue entry the form has a control for, in catalogue order.
+    std::vector<FieldControl> fields;
 };
 
 } // namespace kivo::editor

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "FieldControls.h"
 #include "FormControls.h"
 #include "FormTabs.h"
 #include "WidgetFactory.h"
@@ -46,6 +47,7 @@ QWidget* BuildForm(FormControls& c, QWidget* owner) {
     c.SSTab1->setObjectName("SSTab1");
     for (const TabSpec& tab : kTabs)
         c.SSTab1->addTab(tab.build(c), tab.caption);
+    IndexFieldControls(c, c.SSTab1);
     layout->addWidget(c.SSTab1, 1);
     layout->addWidget(Rule("Line1"));
 

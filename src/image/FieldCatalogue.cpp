@@ -13,114 +13,6 @@ namespace {
 
 using F = FieldId;
 
-FieldKind KindOf(FieldId id) {
-    switch (id) {
-    case F::lstFunc:
-    case F::lstType:
-    case F::lstBaud:
-    case F::lstPortProtocol:
-    case F::lstPortFormat:
-    case F::lstBaudKivo9:
-        return FieldKind::List;
-    case F::chkPocsInv:
-    case F::chkMsgSuppress:
-    case F::chkCommsMonitor:
-    case F::chkTxTemperature:
-        return FieldKind::Check;
-    case F::optSynth:
-    case F::optECTX:
-        return FieldKind::Option;
-    default:
-        return FieldKind::Text;
-    }
-}
-
-std::span<const ListItem> ItemsOf(FieldId id, int index) {
-    switch (id) {
-    case F::lstFunc:
-        return std::span<const ListItem>(kFuncItems)
-            .first(static_cast<std::size_t>(FuncItemCount(index)));
-    case F::lstType:
-        return kTypeItems;
-    case F::lstBaud:
-        return kBaudItems;
-    case F::lstPortProtocol:
-        return kProtocolItems;
-    case F::lstPortFormat:
-        return kFormatItems;
-    case F::lstBaudKivo9:
-        return kRateItems;
-    default:
-        return {};
-    }
-}
-
-constexpr int kInputs = 8;
-
-// The window's validate table.
-std::optional<Rule> RuleOf(FieldId id, int index) {
-    switch (id) {
-    case F::txtRIC:
-        return Rule::RICinvalid;
-    case F::txtRepTimeOpen:
-        // The UI field values share the control array but are stored as whole words.
-        return index < kInputs ? Rule::TimeGT2550 : Rule::TimeGT65535;
-    case F::txtRepTimeClose:
-    case F::txtFilterTimeConstant:
-        return Rule::TimeGT2550;
-    case F::txtInServiceTime:
-        return Rule::TimeGT655350;
-    case F::txtPreTxDelay:
-    case F::txtPostTxDelay:
-        return Rule::TimeGT65535;
-    case F::txtPreTxHopCnt:
-    case F::txtPostTxHopCnt:
-        return Rule::TimeGT255;
-    case F::txtIP:
-        return Rule::IPinvalid;
-    case F::txtMAC:
-        return Rule::MACinvalid;
-    default:
-        return std::nullopt;
-    }
-}
-
-// The window's key filters: delays and hop counts take any key and rely on their rule.
-KeyFilter KeysOf(FieldId id) {
-    switch (id) {
-    case F::txtRIC:
-    case F::txtRepTimeOpen:
-    case F::txtRepTimeClose:
-    case F::txtFilterTimeConstant:
-    case F::txtInServiceTime:
-    case F::txtIP:
-    case F::txtComp2:
-        return KeyFilter::Digits;
-    case F::txtMAC:
-        return KeyFilter::Hex;
-    case F::txtMsg:
-        return KeyFilter::Message;
-    default:
-        return KeyFilter::None;
-    }
-}
-
-std::string_view UnitOf(FieldId id, int index) {
-    switch (id) {
-    case F::txtRepTimeOpen:
-        return index < kInputs ? "s" : "";
-    case F::txtRepTimeClose:
-    case F::txtInServiceTime:
-        return "s";
-    case F::txtFilterTimeConstant:
-    case F::txtPreTxDelay:
-    case F::txtPostTxDelay:
-        return "ms";
-    default:
-        return "";
-    }
-}
-
 struct Catalogue {
     std::vector<FieldInfo> entries;
     std::array<std::size_t, kFieldIdCount> firstOfMember{};
@@ -168,13 +60,15 @@ void PlaceRow(Catalogue& c, const LayoutRow& row) {
 
 Catalogue Build() {
     Catalogue c;
-    for (int m = 0; m < kFieldIdCount; ++m) {
-        const auto id = static_cast<FieldId>(m);
-        c.firstOfMember[static_cast<std::size_t>(m)] = c.entries.size();
-        const int count = ElementCount(id) > 0 ? ElementCount(id) : 1;
-        for (int i = 0; i < count; ++i)
-            c.entries.push_back({FieldName(id, i), id, i, ElementCaption(id, i), UnitOf(id, i),
-                                 KindOf(id), ItemsOf(id, i), RuleOf(id, i), KeysOf(id)});
+    for (const MemberRow& member : MemberRows()) {
+        c.firstOfMember[static_cast<std::size_t>(member.id)] = c.entries.size();
+        const int count = member.count > 0 ? member.count : 1;
+        for (int i = 0; i < count; ++i) {
+            const ElementTraits& traits = member.TraitsOf(i);
+            c.entries.push_back({FieldName(member.id, i), member.id, i,
+                                 ElementCaption(member.id, i), traits.unit, member.kind,
+                                 traits.items, traits.rule, member.keys, member.source});
+        }
     }
     for (const LayoutRow& row : LayoutTable())
         PlaceRow(c, row);

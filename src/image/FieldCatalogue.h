@@ -1,7 +1,8 @@
 #pragma once
 // Every element of the configuration record with its name, caption, kind, entry rule and the
-// image bytes it occupies. Tools that show, compare, check, set, export or import records walk
-// this catalogue instead of knowing the record's members.
+// image bytes it occupies: its member's row (RecordFields.h), its caption and its layout row. Tools
+// that show, compare, check, set, export or import records walk this catalogue instead of knowing
+// the record's members.
 #include <optional>
 #include <span>
 #include <string>
@@ -15,13 +16,6 @@
 
 namespace kivo {
 
-enum class FieldKind {
-    Text,   // a text box (numbers are texts too); LayoutVersion is shown as a number text
-    List,   // a drop-down list: the text is the list position, "-1" for no selection
-    Check,  // a check box: "0" or "1"
-    Option, // an option button: "0" or "1"; optSynth and optECTX exclude each other
-};
-
 struct FieldInfo {
     std::string name;      // "txtRIC[3]", "chkPocsInv" (the JSON record's key)
     FieldId id;            // the record member
@@ -32,8 +26,9 @@ struct FieldInfo {
     std::span<const ListItem> items;  // the list's items (List kind only)
     std::optional<Rule> rule;         // the window's entry rule, if the field has one
     KeyFilter keys = KeyFilter::None; // the window's key filter (text fields)
-    int address = -1;                 // first image byte, -1 for fields the image doesn't hold
-    int width = 0;                    // image bytes from address on (nominal record offsets)
+    FieldSource source = FieldSource::Form;
+    int address = -1; // first image byte, -1 for fields the image doesn't hold
+    int width = 0;    // image bytes from address on (nominal record offsets)
 
     std::string_view Member() const { return MemberName(id); }
     bool IsArrayElement() const { return ElementCount(id) > 0; }

@@ -1,11 +1,14 @@
 // The window shows a record and yields it back unchanged; what the trim puts out of reach still
 // decodes and packs; setting fields from the program runs the same reactions as an edit.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <set>
 
 #include "Decode.h"
+#include "EditWatch.h"
 #include "EditorFixture.h"
 #include "Encode.h"
 #include "FieldCatalogue.h"
@@ -143,6 +146,47 @@ TEST_F(RecordBindingTest, SpacingOutsideTheTableSelectsNoOptionAndKeepsTheCounte
     EXPECT_FALSE(c().optChanSpace[1]->isChecked());
     EXPECT_EQ(c().txtRCnt->text(), "2017");
     EXPECT_EQ(window->record(), decoded);
+}
+
+// The form finds its controls through the field catalogue: every field but the layout version
+// (which every save writes) has one control, and a change of any control the user or the form
+// sets is an edit, while the lines the unit reports are not.
+TEST_F(RecordBindingTest, EveryCatalogueFieldHasOneControlAndItsChangesAreWatched) {
+    Open(true);
+    std::multiset<std::string> bound;
+    for (const FieldControl& f : c().fields)
+        bound.insert(f.field->name);
+    for (const FieldInfo& f : FieldCatalogue())
+        EXPECT_EQ(bound.count(f.name), f.source == FieldSource::Save ? 0u : 1u) << f.name;
+
+    QObject context;
+    int changes = 0;
+    WatchRecordEdits(c(), &context, [&] { ++changes; });
+    for (const FieldControl& f : c().fields) {
+        changes = 0;
+        switch (f.field->kind) {
+        case FieldKind::Text: {
+            auto* box = static_cast<QLineEdit*>(f.control);
+            box->setText(box->text() + "1");
+            break;
+        }
+        case FieldKind::List: {
+            auto* list = static_cast<QComboBox*>(f.control);
+            list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+            break;
+        }
+        case FieldKind::Check:
+        case FieldKind::Option: {
+            // An option button can only be selected; the selected one is reached through the
+            // other of its group.
+            auto* button = static_cast<QAbstractButton*>(f.control);
+            if (f.field->kind == FieldKind::Option && button->isChecked()) continue;
+            button->setChecked(!button->isChecked());
+            break;
+        }
+        }
+        EXPECT_EQ(changes > 0, f.field->source != FieldSource::Unit) << f.field->name;
+    }
 }
 
 } // namespace

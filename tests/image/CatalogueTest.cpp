@@ -85,6 +85,18 @@ TEST(Catalogue, RulesFollowTheValidateTable) {
         EXPECT_EQ(FindField(name)->rule, rule) << name;
 }
 
+TEST(Catalogue, SaysWhoSetsEachField) {
+    const std::pair<const char*, FieldSource> cases[] = {
+        {"txtRIC[0]", FieldSource::Form},        {"lstFunc[34]", FieldSource::Form},
+        {"chkTxTemperature", FieldSource::Form}, {"optSynth", FieldSource::Form},
+        {"txtMAC[5]", FieldSource::Form},        {"txtRCnt", FieldSource::Derived},
+        {"txtNCnt", FieldSource::Derived},       {"txtVer[0]", FieldSource::Unit},
+        {"txtVer[2]", FieldSource::Unit},        {"LayoutVersion", FieldSource::Save},
+    };
+    for (const auto& [name, source] : cases)
+        EXPECT_EQ(FindField(name)->source, source) << name;
+}
+
 TEST(Catalogue, ListsOfferTheirItems) {
     EXPECT_EQ(FindField("lstFunc[28]")->items.size(), 4u);
     EXPECT_EQ(FindField("lstFunc[29]")->items.size(), 5u);
