@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 
 #include <atomic>
 #include <csignal>
@@ -16,6 +15,7 @@
 #include "PortMap.h"
 #include "PortSelection.h"
 #include "RecordDefaults.h"
+#include "StoredSettings.h"
 
 namespace kivo::cli {
 
@@ -32,24 +32,19 @@ extern "C" void OnInterrupt(int) {
     std::signal(SIGINT, SIG_DFL); // a second Ctrl+C ends the program at once
 }
 
-// The per-user settings the window keeps its port choices in (group "Settings").
-QSettings WindowSettings() {
-    return QSettings("Kivo-Dovi", "Kivo-Dovi");
-}
-
-// The port choices the window last used (its "Settings" keys), else its first-start defaults.
-PortSelection SavedSelection() {
+// The port choices the window last used (its "Settings" keys) for the options not given,
+// else its first-start defaults. A stored value that can't be used is warned of, as the
+// window reports it at start-up.
+PortSelection SavedSelection(const QString& command, const QCommandLineParser& parser) {
+    const StoredSettings settings;
+    const auto take = [&](const StoredNumber& number) {
+        if (!number.problem.isEmpty()) Warn(command, number.problem);
+        return number.value;
+    };
     PortSelection selection;
-    QSettings settings = WindowSettings();
-    settings.beginGroup("Settings");
-    bool ok = false;
-    const int port = settings.value("ComPort").toInt(&ok);
-    if (ok && port >= 0 && port < kComPortCount) selection.port = ComPortName(port + 1);
-    const int rate = settings.value("ComRate").toInt(&ok) - 2; // stored as position + 2
-    if (ok && rate >= 0 && rate < static_cast<int>(kRateItems.size())) selection.rateIndex = rate;
-    const int format = settings.value("ComFormat").toInt(&ok);
-    if (ok && format >= 0 && format < static_cast<int>(kFormatItems.size()))
-        selection.formatIndex = format;
+    if (!parser.isSet("port")) selection.port = ComPortName(take(settings.ComPort()) + 1);
+    if (!parser.isSet("rate")) selection.rateIndex = take(settings.ComRate());
+    if (!parser.isSet("format")) selection.formatIndex = take(settings.ComFormat());
     return selection;
 }
 
@@ -71,13 +66,10 @@ QString DeviceOptionsNote() {
 }
 
 bool SaveFoundRate(const PortSelection& selection) {
-    QSettings settings = WindowSettings();
-    settings.beginGroup("Settings");
-    settings.setValue("ComRate", QString::number(selection.rateIndex + 2)); // position + 2
-    if (const auto number = ComPortNumber(selection.port))
-        settings.setValue("ComPort", QString::number(*number - 1));
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    StoredSettings settings;
+    settings.SetComRate(selection.rateIndex);
+    if (const auto number = ComPortNumber(selection.port)) settings.SetComPort(*number - 1);
+    return settings.Sync();
 }
 
 TerminalReporter::TerminalReporter(QString command)
@@ -133,7 +125,7 @@ DeviceSession::DeviceSession(const QString& command)
 std::unique_ptr<DeviceSession> DeviceSession::Open(const QString& command,
                                                    const QCommandLineParser& parser, int& status) {
     std::unique_ptr<DeviceSession> session(new DeviceSession(command));
-    PortSelection selection = SavedSelection();
+    PortSelection selection = SavedSelection(command, parser);
     if (parser.isSet("port")) {
         const QString port = parser.value("port");
         // COM followed by digits only names one of the sixteen ports, never a file of that name.

@@ -2,12 +2,12 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSettings>
 
 #include "CliSupport.h"
 #include "Commands.h"
 #include "ListTables.h"
 #include "PortMap.h"
+#include "StoredSettings.h"
 #include "TextTable.h"
 
 namespace kivo::cli {
@@ -53,7 +53,7 @@ std::vector<ComPort> ComPorts() {
 } // namespace
 
 int CmdPorts(const QStringList& arguments) {
-    const QString settingsFile = QSettings("Kivo-Dovi", "Kivo-Dovi").fileName();
+    const QString settingsFile = StoredSettings().Location();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Lists the serial ports the system reports (pseudo-terminals, such as kivo-sim's, are "
@@ -61,7 +61,8 @@ int CmdPorts(const QStringList& arguments) {
         "the devices that exist.\n"
         "COMn is /dev/ttyS<n-1> unless mapped. --map keeps a mapping in the per-user settings "
         "file, ~/.config/Kivo-Dovi/Kivo-Dovi.conf (XDG_CONFIG_HOME in place of ~/.config; the "
-        "listing names the file), group Ports, key COMn, which the window reads as well; the environment variable "
+        "listing names the file), group Ports, key COMn, which the window reads as well; the "
+        "environment variable "
         "KIVO_COMn=DEVICE overrides it for one run (KIVO_COM3=/dev/ttyUSB0 kivo info -p "
         "COM3). The same file's group Settings holds the port, rate and format the window last "
         "used (ComPort, ComRate, ComFormat as list positions), which kivo's unit commands use "

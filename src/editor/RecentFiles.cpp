@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
+
+#include "StoredSettings.h"
 
 namespace kivo::editor {
 
@@ -18,10 +19,8 @@ QString Normal(const QString& path) {
 } // namespace
 
 QStringList LoadRecentFiles() {
-    QSettings store("Kivo-Dovi", "Kivo-Dovi");
-    store.beginGroup("RecentFiles");
     QStringList files;
-    for (const QString& path : store.value("Files").toStringList()) {
+    for (const QString& path : StoredSettings().RecentFiles()) {
         if (path.isEmpty()) continue;
         const QString normal = Normal(path);
         if (!files.contains(normal)) files << normal;
@@ -30,9 +29,7 @@ QStringList LoadRecentFiles() {
 }
 
 void SaveRecentFiles(const QStringList& files) {
-    QSettings store("Kivo-Dovi", "Kivo-Dovi");
-    store.beginGroup("RecentFiles");
-    store.setValue("Files", files);
+    StoredSettings().SetRecentFiles(files);
 }
 
 QStringList WithRecentFile(QStringList files, const QString& path) {

@@ -1,6 +1,6 @@
 #pragma once
-// The nine per-user settings the window keeps between runs: QSettings("Kivo-Dovi",
-// "Kivo-Dovi"), section "Settings". Positions are in twips (15 per pixel); every value is text.
+// The nine per-user settings the window keeps between runs, group "Settings" of the store it
+// shares with kivo (StoredSettings.h). Positions are stored in twips (15 per pixel).
 #include <QString>
 #include <QStringList>
 #include <optional>

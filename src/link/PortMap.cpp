@@ -2,19 +2,15 @@
 
 #include <QByteArray>
 #include <QSerialPortInfo>
-#include <QSettings>
 #include <QString>
 #include <QtGlobal>
 
 #include "ListTables.h"
+#include "StoredSettings.h"
 
 namespace kivo {
 
 namespace {
-
-QString SettingsKey(int number) {
-    return QString::fromStdString(ComPortName(number));
-}
 
 QString Hex4(quint16 value) {
     return QString::number(value, 16).rightJustified(4, u'0');
@@ -51,9 +47,7 @@ std::string DefaultDevicePath(int number) {
 std::string MappedDevicePath(int number) {
     const QByteArray fromEnvironment = qgetenv(("KIVO_" + ComPortName(number)).c_str());
     if (!fromEnvironment.isEmpty()) return fromEnvironment.toStdString();
-    QSettings settings("Kivo-Dovi", "Kivo-Dovi");
-    settings.beginGroup("Ports");
-    return settings.value(SettingsKey(number)).toString().toStdString();
+    return StoredSettings().PortMapping(number).toStdString();
 }
 
 std::string DevicePathFor(std::string_view port) {
@@ -64,13 +58,9 @@ std::string DevicePathFor(std::string_view port) {
 }
 
 void SetPortMapping(int number, const std::string& devicePath) {
-    QSettings settings("Kivo-Dovi", "Kivo-Dovi");
-    settings.beginGroup("Ports");
-    if (devicePath.empty())
-        settings.remove(SettingsKey(number));
-    else
-        settings.setValue(SettingsKey(number), QString::fromStdString(devicePath));
-    settings.sync();
+    StoredSettings settings;
+    settings.SetPortMapping(number, QString::fromStdString(devicePath));
+    settings.Sync();
 }
 
 std::vector<SystemPort> SystemPorts() {

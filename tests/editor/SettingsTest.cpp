@@ -2,6 +2,8 @@
 // not numbers, and what shut-down writes.
 #include <QComboBox>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include "GlobalErrorHandler.h"
@@ -150,6 +152,82 @@ TEST_F(SettingsTest, ClosingWhileMinimisedKeepsTheStoredPosition) {
     EXPECT_EQ(Stored("MainLeft"), "750");
     EXPECT_EQ(Stored("MainTop"), "1500");
     EXPECT_EQ(Stored("ComRate"), "3");
+}
+
+// The port choices kivo takes from the store when no option names them, as its unit commands
+// tell them on stderr ("using COM4 (...) at 9600,E,7,1"), and whether it warned of a stored
+// value it could not use. Every COMn leads nowhere, so the command ends at once.
+struct KivoChoices {
+    QString port, rate, format;
+    bool warned = false;
+    QString err;
+};
+
+KivoChoices KivoSavedChoices() {
+    QSettings store("Kivo-Dovi", "Kivo-Dovi");
+    for (int n = 1; n <= 16; ++n)
+        store.setValue(QStringLiteral("Ports/COM%1").arg(n), "/nonexistent/kivo-port");
+    store.sync();
+    QProcess kivo;
+    kivo.start(KIVO_PATH, {"info"});
+    EXPECT_TRUE(kivo.waitForFinished(20000));
+    KivoChoices choices;
+    choices.err = QString::fromLocal8Bit(kivo.readAllStandardError());
+    static const QRegularExpression using_("using (COM\\d+) \\(.*\\) at (\\d+),(\\S,\\d,\\d)");
+    const QRegularExpressionMatch m = using_.match(choices.err);
+    EXPECT_TRUE(m.hasMatch()) << choices.err.toStdString();
+    choices.port = m.captured(1);
+    choices.rate = m.captured(2);
+    choices.format = m.captured(3);
+    choices.warned = choices.err.contains("warning: The stored setting");
+    return choices;
+}
+
+// One stored text per case, for one key with the others missing: the window and kivo read the
+// store through the same rule, so they choose the same entry and both tell of a value they
+// cannot use.
+TEST_F(SettingsTest, TheWindowAndKivoTakeTheSameStoredPortChoices) {
+    struct Case {
+        const char* key;
+        const char* stored; // nullptr: the key is missing
+        const char* chosen; // the entry both choose
+        bool problem;       // the stored value can't be used: the default is, and both tell
+    };
+    const Case cases[] = {
+        {"ComPort", nullptr, "COM1", false},   {"ComPort", "3", "COM4", false},
+        {"ComPort", "15", "COM16", false},     {"ComPort", " 3 ", "COM4", false},
+        {"ComPort", "2.5", "COM3", false}, // a fraction rounds, halves to even
+        {"ComPort", "3.5", "COM5", false},     {"ComPort", "16", "COM1", true},
+        {"ComPort", "-1", "COM1", true},       {"ComPort", "COM4", "COM1", true},
+        {"ComPort", "", "COM1", true},         {"ComPort", "nan", "COM1", true},
+        {"ComRate", nullptr, "2400", false},   {"ComRate", "2", "1200", false},
+        {"ComRate", "9", "115200", false},     {"ComRate", "5", "9600", false},
+        {"ComRate", "1", "2400", true},        {"ComRate", "10", "2400", true},
+        {"ComRate", "9600", "2400", true},     {"ComRate", "fast", "2400", true},
+        {"ComRate", "inf", "2400", true},      {"ComFormat", nullptr, "N,8,1", false},
+        {"ComFormat", "14", "E,7,1", false},   {"ComFormat", "0", "N,5,1", false},
+        {"ComFormat", "23", "O,8,2", false},   {"ComFormat", "24", "N,8,1", true},
+        {"ComFormat", "N,8,1", "N,8,1", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.key) + " = " + (k.stored ? k.stored : "(missing)"));
+        ClearSettings();
+        if (k.stored) Store({{k.key, k.stored}});
+        const KivoChoices kivo = KivoSavedChoices();
+
+        Open(true);
+        const QComboBox* list = QLatin1String(k.key) == "ComPort"   ? c().lstComPort
+                                : QLatin1String(k.key) == "ComRate" ? c().lstBaudPC
+                                                                    : c().lstPCFormat;
+        const QString inKivo = list == c().lstComPort  ? kivo.port
+                               : list == c().lstBaudPC ? kivo.rate
+                                                       : kivo.format;
+        EXPECT_EQ(list->currentText(), k.chosen);
+        EXPECT_EQ(inKivo, k.chosen) << kivo.err.toStdString();
+        EXPECT_EQ(!TakeMessages().empty(), k.problem);
+        EXPECT_EQ(kivo.warned, k.problem) << kivo.err.toStdString();
+        window.reset();
+    }
 }
 
 } // namespace
