@@ -12,6 +12,7 @@
 #include "EditorFixture.h"
 #include "Encode.h"
 #include "FieldCatalogue.h"
+#include "FieldControls.h"
 #include "RecordDefaults.h"
 
 namespace kivo::editor::test {
@@ -187,6 +188,26 @@ TEST_F(RecordBindingTest, EveryCatalogueFieldHasOneControlAndItsChangesAreWatche
         }
         EXPECT_EQ(changes > 0, f.field->source != FieldSource::Unit) << f.field->name;
     }
+}
+
+// A form that lacks a field's control, or names another kind of control after it, stops
+// start-up with the field's name instead of showing a form that loses the field.
+TEST(FieldControlsTest, AMissingOrWrongControlIsNamed) {
+    const auto message = [](const QWidget& form) -> std::string {
+        FormControls c;
+        try {
+            IndexFieldControls(c, &form);
+        } catch (const std::logic_error& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    QWidget empty;
+    EXPECT_NE(message(empty).find("txtRIC_0"), std::string::npos) << message(empty);
+
+    QWidget wrongKind;
+    (new QComboBox(&wrongKind))->setObjectName("txtRIC_0");
+    EXPECT_NE(message(wrongKind).find("txtRIC_0"), std::string::npos) << message(wrongKind);
 }
 
 } // namespace
