@@ -74,7 +74,7 @@ TEST(SendRules, MacWriteOfTheUnitsOwnConfigurationPassesTheRulesFirst) {
     EXPECT_TRUE(forced.out.contains("MAC address 50:46:4A:01:02:03 written"))
         << forced.out.toStdString();
     ASSERT_TRUE(sim.WaitFor("EEPROM saved"));
-    EXPECT_EQ(Logged(sim).filter("write").join('\n'), "MAC write block 240 accepted");
+    EXPECT_EQ(Logged(sim).filter("write").join('\n').toStdString(), "MAC write block 240 accepted");
     const Opened unit = Open(unitFile);
     EXPECT_EQ(unit.record.txtMAC[3] + ":" + unit.record.txtMAC[4] + ":" + unit.record.txtMAC[5],
               "01:02:03");
