@@ -73,7 +73,6 @@ void SetEverySection(ConfigurationRecord& r) {
     r.lstFunc[k(kSlotComp2Numeric)] = 2;
     r.lstType[k(kSlotComp2Numeric)] = 1;
     r.txtRIC[k(kSlotComp2Alpha)] = "0003000";
-    r.txtMsg[k(kSlotComp2Alpha)] = "Alpha base";
     r.lstFunc[k(kSlotComp2Alpha)] = 3;
     r.lstBaud[k(kSlotComp2Alpha)] = 0;
     r.lstFunc[k(kSlotFirstUi + 5)] = 4;
