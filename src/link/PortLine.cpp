@@ -5,6 +5,7 @@
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #else
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -117,9 +118,20 @@ void UsePreciseSleeps() {
     done = true;
 }
 
+namespace {
+
+std::atomic<DrainCall> drainCall = &::tcdrain;
+
+} // namespace
+
+DrainCall ReplaceDrainCall(DrainCall call) {
+    return drainCall.exchange(call);
+}
+
 void DrainOutput(QSerialPort& port) {
     if (!port.isOpen()) return;
-    while (tcdrain(port.handle()) != 0 && errno == EINTR) {
+    const DrainCall drain = drainCall.load();
+    while (drain(port.handle()) != 0 && errno == EINTR) {
     }
 }
 

@@ -20,6 +20,13 @@ void ReleasePreparedLine(int descriptor);
 // character time per byte after the write returned.
 void DrainOutput(QSerialPort& port);
 
+#if !defined(_WIN32)
+// The system call DrainOutput makes (tcdrain), replaceable so that a test can see it made on
+// the open descriptor, before the port closes. Returns the call it replaces.
+using DrainCall = int (*)(int descriptor);
+DrainCall ReplaceDrainCall(DrainCall call);
+#endif
+
 // Lets this thread's timed sleeps end when asked: the kernel otherwise adds up to 50 us to each
 // wake-up, which a transfer of a thousand replies pays a thousand times.
 void UsePreciseSleeps();

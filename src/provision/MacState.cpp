@@ -1,9 +1,12 @@
 #include "MacState.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
+#include <utility>
 
 #include <QFileInfo>
 #include <QLockFile>
@@ -41,7 +44,20 @@ std::string StateText(const MacState& state) {
            (state.next == kMacEnd ? kNone : MacText(state.next)) + "\n";
 }
 
+std::mutex diskCallsMutex;
+StateDiskCalls diskCalls{&::fsync, &::rename};
+
+StateDiskCalls DiskCalls() {
+    std::lock_guard lock(diskCallsMutex);
+    return diskCalls;
+}
+
 } // namespace
+
+StateDiskCalls ReplaceStateDiskCalls(StateDiskCalls calls) {
+    std::lock_guard lock(diskCallsMutex);
+    return std::exchange(diskCalls, calls);
+}
 
 std::string StatePathFor(const std::string& logPath) {
     return logPath + ".next-mac";
@@ -79,12 +95,13 @@ StateRead LoadMacState(const std::string& path) {
 }
 
 std::optional<std::string> SaveMacState(const std::string& path, const MacState& state) {
+    const StateDiskCalls calls = DiskCalls();
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return Errno("cannot make a file beside " + path);
-    const bool written = WriteAll(fd, StateText(state)) && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, StateText(state)) && calls.fsync(fd) == 0;
     const std::string why = written ? std::string() : Errno("cannot write " + temp);
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::close(fd) != 0 || !written || calls.rename(temp.c_str(), path.c_str()) != 0) {
         const std::string error = why.empty() ? Errno("cannot replace " + path) : why;
         ::unlink(temp.c_str());
         return error;
@@ -93,7 +110,7 @@ std::optional<std::string> SaveMacState(const std::string& path, const MacState&
     const std::string folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir < 0) return Errno("cannot open " + folder);
-    const bool synced = ::fsync(dir) == 0;
+    const bool synced = calls.fsync(dir) == 0;
     ::close(dir);
     if (!synced) return Errno("cannot force " + folder + " to the disk");
     return std::nullopt;

@@ -32,6 +32,15 @@ StateRead LoadMacState(const std::string& path);
 // folder, so the file on the disk is always the old state or the new one. Nullopt on success.
 std::optional<std::string> SaveMacState(const std::string& path, const MacState& state);
 
+// The system calls that put a saved state on the disk, replaceable so that a test can see their
+// order (the file forced to the disk before its rename): the system's own unless replaced.
+struct StateDiskCalls {
+    int (*fsync)(int descriptor);
+    int (*rename)(const char* from, const char* to);
+};
+// Returns the calls it replaces.
+StateDiskCalls ReplaceStateDiskCalls(StateDiskCalls calls);
+
 // Holds the state file for one run: a second run on the same state file is refused.
 // Nothing (and `error`) when another run holds it.
 std::unique_ptr<QLockFile> LockMacState(const std::string& path, std::string& error);

@@ -110,6 +110,37 @@ TEST_F(UndoTest, TypingInTheSameFieldAgainAfterLeavingItIsANewStep) {
     EXPECT_EQ(c().txtMsg[3]->text(), "Gate");
 }
 
+// A field left for a control that takes no typing (a list, a check box), unchanged, and typed in
+// again: the first visit's step is still the last one, and the second visit must not join it.
+class UndoVisitTest : public UndoTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UndoVisitTest, TypingAgainAfterVisitingIsANewStep) {
+    Open(false);
+    Activate();
+    auto* ric = window->findChild<QLineEdit*>("txtRIC_3");
+    auto* visited = window->findChild<QWidget*>(GetParam());
+    ASSERT_TRUE(ric && visited);
+    const QString start = ric->text();
+    TypeInto(ric, "1240");
+    ShowTabOf(visited);
+    visited->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), visited);
+    EXPECT_EQ(Steps(), 1); // the visit changed nothing
+    TypeInto(ric, "1250");
+    EXPECT_EQ(Steps(), 2);
+    EXPECT_EQ(UndoCaption(), "&Undo Input 1 Open RIC");
+
+    Undo(); // Ctrl+Z in the field: the second visit only
+    EXPECT_EQ(ric->text(), "0001240");
+    Undo();
+    EXPECT_EQ(ric->text(), start);
+    EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, UndoVisitTest,
+                         ::testing::Values("lstFunc_3", "lstBaudKivo9_1", "chkPocsInv"),
+                         [](const auto& param) { return std::string(param.param); });
+
 TEST_F(UndoTest, TypingBackToTheStartLeavesNoStep) {
     Open(false);
     Activate();

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include "Decode.h"
 #include "EditorFixture.h"
 #include "ImageFile.h"
@@ -48,6 +50,11 @@ Traced ReadTrace(const QString& path) {
             traced.events << rest;
     }
     return traced;
+}
+
+std::string WholeText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
 constexpr int kCommandTimeoutMs = 60000;
@@ -366,12 +373,27 @@ TEST_F(UnitCommandsTest, TheStatusLineTellsTheCurrentStory) {
 
 TEST_F(UnitCommandsTest, APortThatCannotBeOpenedLeavesTheWindowDisconnectedAtOnce) {
     StartUnit();
-    Open(true);
+    // COM1 is the adapter's own name (as /dev/serial/by-id gives one), which goes with it. The
+    // pseudo-terminal's number does not: the next one opened on the machine takes it at once.
+    QTemporaryDir names;
+    const QString adapter = names.filePath("usb-adapter");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(unit->DevicePath()), adapter));
+    qputenv("KIVO_COM1", QFile::encodeName(adapter));
+    const QString trace = names.filePath("trace.txt");
+    Open(true, [&](WindowOptions& options) { options.traceFile = trace; });
     SelectRate("9600");
     Click(c().cmdConnect);
-    ASSERT_TRUE(window->isConnected());
+    ASSERT_TRUE(window->isConnected()) << StatusLine().toStdString() << "\nserial trace:\n"
+                                       << WholeText(trace);
     unit->RemovePort(); // as a USB adapter that went away
+    ASSERT_TRUE(QFile::remove(adapter));
+    // Another program's pseudo-terminal, most likely with the number the unit's had.
+    std::string error;
+    const std::unique_ptr<sim::Pty> other = sim::Pty::Open(error);
+    ASSERT_TRUE(other) << error;
     Run(UnitCommand::Reset);
+    char stray = 0;
+    EXPECT_EQ(::read(other->MasterFd(), &stray, 1), -1) << "the reset went to another program";
     EXPECT_FALSE(window->isConnected());
     EXPECT_EQ(c().lblConnected->text(), "Disconnected");
     EXPECT_EQ(TakeMessages(), std::vector<QString>{kMsgUnableToOpen});

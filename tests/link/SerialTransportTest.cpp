@@ -5,11 +5,13 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "Comms.h"
 #include "LineSettings.h"
+#include "PortLine.h"
 #include "Pty.h"
 #include "SerialTransport.h"
 
@@ -140,6 +142,66 @@ TEST(SerialTransport, AMissingDeviceIsRefused) {
     EXPECT_FALSE(port.open({"/dev/kivo-no-such-port", 9600, 'N', 8, 1}, error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(port.isOpen());
+}
+
+// What the port's drain was given: its descriptor, and whether that was open on the port's
+// device when the drain was made.
+struct Drained {
+    int descriptor;
+    bool openOnDevice;
+};
+
+bool OpenOn(int descriptor, dev_t device) {
+    struct stat file {};
+    return fstat(descriptor, &file) == 0 && S_ISCHR(file.st_mode) && file.st_rdev == device;
+}
+
+// The drains made while the object lives, with the device they are expected on.
+class DrainRecorder {
+  public:
+    explicit DrainRecorder(const std::string& devicePath) {
+        struct stat file {};
+        EXPECT_EQ(stat(devicePath.c_str(), &file), 0) << devicePath;
+        device_ = file.st_rdev;
+        current_ = this;
+        real_ = ReplaceDrainCall(&Record);
+    }
+    ~DrainRecorder() {
+        ReplaceDrainCall(real_);
+        current_ = nullptr;
+    }
+    DrainRecorder(const DrainRecorder&) = delete;
+    DrainRecorder& operator=(const DrainRecorder&) = delete;
+    const std::vector<Drained>& Seen() const { return seen_; }
+    dev_t Device() const { return device_; }
+
+  private:
+    static int Record(int descriptor) {
+        current_->seen_.push_back({descriptor, OpenOn(descriptor, current_->device_)});
+        return current_->real_(descriptor);
+    }
+    static inline DrainRecorder* current_ = nullptr;
+    DrainCall real_ = nullptr;
+    dev_t device_ = 0;
+    std::vector<Drained> seen_;
+};
+
+// A close cuts off what the UART still sends: the port waits for the line to take every byte
+// while its descriptor is still open, and only then closes it.
+TEST(SerialTransport, ClosingDrainsTheLineBeforeThePortCloses) {
+    PortOnPty p;
+    DrainRecorder drains(p.settings.device);
+    std::string error;
+    ASSERT_TRUE(p.port.open(p.settings, error)) << error;
+    EXPECT_TRUE(drains.Seen().empty()) << "drained before anything was sent";
+    const std::vector<std::uint8_t> reset{0x13, 'R'};
+    ASSERT_TRUE(p.port.write(reset));
+    p.port.close();
+    ASSERT_EQ(drains.Seen().size(), 1u);
+    EXPECT_TRUE(drains.Seen()[0].openOnDevice) << "the drain came after the close";
+    EXPECT_FALSE(OpenOn(drains.Seen()[0].descriptor, drains.Device()))
+        << "the drained descriptor was left open";
+    EXPECT_EQ(p.FarEndReads(reset.size()), reset);
 }
 
 } // namespace

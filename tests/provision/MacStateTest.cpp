@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
 #include "MacAddress.h"
 #include "MacState.h"
 
@@ -99,6 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"from_below_next_refused", MacState{0x10, 0x14}, 0x12, 0x20, false, std::nullopt},
         StartCase{"restart_goes_below", MacState{0x10, 0x14}, 0x12, 0x20, true, 0x12},
         StartCase{"range_used_up", MacState{0x10, 0x21}, 0x10, 0x20, false, std::nullopt},
+        // A range with one address left still gives it.
+        StartCase{"one_left_continues", MacState{0x10, 0x20}, std::nullopt, 0x20, false, 0x20},
+        StartCase{"one_left_same_from", MacState{0x10, 0x20}, 0x10, 0x20, false, 0x20},
+        StartCase{"one_left_skipped_to", MacState{0x10, 0x14}, 0x20, 0x20, false, 0x20},
+        StartCase{"one_left_restarted", MacState{0x10, 0x21}, 0x20, 0x20, true, 0x20},
+        StartCase{"one_left_no_state", std::nullopt, 0x20, 0x20, false, 0x20},
+        StartCase{"last_address_left", MacState{0x10, kMacLast}, std::nullopt, kMacLast, false,
+                  kMacLast},
         StartCase{"every_address_given", MacState{0x10, kMacEnd}, std::nullopt, kMacLast, false,
                   std::nullopt}),
     ByName());
@@ -117,6 +131,75 @@ TEST(MacStateFileTest, SavedStateReadsBackAndLeavesNoTemporaryFile) {
         EXPECT_EQ(read.state.next, state.next);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"line.csv.next-mac"});
+}
+
+// The file a descriptor is open on.
+std::string PathOf(int descriptor) {
+    char path[PATH_MAX] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+// The disk calls of the saves made while the object lives, in order: "fsync FILE" (and what the
+// file held then) and "rename FROM TO"; each then makes the real call.
+class DiskCallRecorder {
+  public:
+    DiskCallRecorder() {
+        current_ = this;
+        real_ = ReplaceStateDiskCalls({&Fsync, &Rename});
+    }
+    ~DiskCallRecorder() {
+        ReplaceStateDiskCalls(real_);
+        current_ = nullptr;
+    }
+    DiskCallRecorder(const DiskCallRecorder&) = delete;
+    DiskCallRecorder& operator=(const DiskCallRecorder&) = delete;
+    const std::vector<std::string>& Calls() const { return calls_; }
+    const std::vector<std::string>& Synced() const { return synced_; }
+
+  private:
+    static int Fsync(int descriptor) {
+        current_->calls_.push_back("fsync " + PathOf(descriptor));
+        std::string held(4096, '\0');
+        const ssize_t length = ::pread(descriptor, held.data(), held.size(), 0);
+        held.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+        current_->synced_.push_back(held);
+        return current_->real_.fsync(descriptor);
+    }
+    static int Rename(const char* from, const char* to) {
+        current_->calls_.push_back(std::string("rename ") + from + " " + to);
+        return current_->real_.rename(from, to);
+    }
+    static inline DiskCallRecorder* current_ = nullptr;
+    StateDiskCalls real_{};
+    std::vector<std::string> calls_;
+    std::vector<std::string> synced_;
+};
+
+// A power cut after the rename must find the new state whole: the new file is forced to the
+// disk before it takes the name, and the folder (which holds the name) after.
+TEST(MacStateFileTest, TheNewStateIsOnTheDiskBeforeItTakesTheName) {
+    QTemporaryDir dir;
+    const std::string folder = QDir(dir.path()).canonicalPath().toStdString();
+    const std::string path = StatePathFor(folder + "/line.csv");
+    ASSERT_EQ(SaveMacState(path, {0x10, 0x11}), std::nullopt);
+    DiskCallRecorder recorder;
+    ASSERT_EQ(SaveMacState(path, {0x10, 0x12}), std::nullopt);
+    const std::vector<std::string>& calls = recorder.Calls();
+    ASSERT_EQ(calls.size(), 3u) << ::testing::PrintToString(calls);
+    const std::string prefix = "rename " + path + ".";
+    ASSERT_TRUE(calls[1].starts_with(prefix) && calls[1].ends_with(" " + path)) << calls[1];
+    const std::string temp = calls[1].substr(7, calls[1].size() - 8 - path.size());
+    EXPECT_EQ(calls[0], "fsync " + temp);
+    EXPECT_EQ(calls[2], "fsync " + folder);
+    QFile saved(QString::fromStdString(path));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(recorder.Synced()[0], saved.readAll().toStdString())
+        << "the file was forced to the disk before it was whole";
+    const StateRead read = LoadMacState(path);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.state.next, 0x12u);
 }
 
 TEST(MacStateFileTest, AFileThatIsNotAStateIsRefusedNotTakenAsNew) {

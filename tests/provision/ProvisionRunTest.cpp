@@ -188,6 +188,28 @@ TEST_F(ProvisionRunTest, ThreeUnitsGetTheConfigurationAndThreeConsecutiveAddress
     EXPECT_EQ(State().state.next, 4u);
 }
 
+TEST_F(ProvisionRunTest, WithOneAddressLeftOneUnitGetsItAndTheRunEnds) {
+    // An earlier run of this range gave 00:00:01 and 00:00:02.
+    ASSERT_EQ(provision::SaveMacState(provision::StatePathFor(LogPath().toStdString()), {1, 3}),
+              std::nullopt);
+    StartProvision(Arguments("00:00:01", "00:00:03"));
+    const QString unit = ServeUnit("last");
+    const Finished run = EndProvision(false);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("continuing at 50:46:4A:00:00:03")) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("1 unit provisioned, 0 failed; next address 50:46:4A:00:00:04. "
+                                 "The range's last address has been given."))
+        << run.out.toStdString();
+    EXPECT_EQ(run.err.count("Connect the next unit…"), 1) << run.err.toStdString();
+    ExpectProvisioned(unit, MacText(3));
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].mac.toStdString(), MacText(3));
+    EXPECT_EQ(log[0].result, "ok");
+    ASSERT_TRUE(State().ok);
+    EXPECT_EQ(State().state.next, 4u);
+}
+
 TEST_F(ProvisionRunTest, FailedUnitsAreLoggedAndTheNextUnitGetsTheNextAddress) {
     StartProvision(Arguments());
     // A block of the configuration never acknowledged: no address was taken.

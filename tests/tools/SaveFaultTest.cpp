@@ -205,6 +205,33 @@ TEST(FileTooLarge, SaveFailsWithAReasonAndKeepsTheOldFile) {
         {dir.path()}, [&] { limit.Set(4096); }, std::strerror(EFBIG));
 }
 
+// kivo export -o replaces its file through the other atomic save (the read backups and
+// kivo-sim's EEPROM file go the same way): the record's JSON is smaller than the file's buffer, so
+// the write that fails is the one that empties the buffer before the new file takes the name.
+TEST(FileTooLarge, ExportOverAFileFailsWithAReasonAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("site.json");
+    const Finished first = Kivo({"export", "--new", "-o", out});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    const QByteArray before = FileBytes(out);
+    const QString config =
+        SaveImage(dir, "site.Kivo9", StartupImage([](ConfigurationRecord& r) { r = Variant(1); }));
+    const Finished json = Kivo({"export", config});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    ASSERT_GT(json.out.toUtf8().size(), before.size() + 1024) << "the new file is not larger";
+    ASSERT_LT(json.out.toUtf8().size(), 16 * 1024) << "the new file does not fit the buffer";
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+
+    FileSizeLimit limit;
+    limit.Set(static_cast<rlim_t>(before.size() + 1024));
+    const Finished run = Kivo({"export", config, "-o", out});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(out + " cannot be written: " + std::strerror(EFBIG)))
+        << run.err.toStdString();
+    EXPECT_EQ(FileBytes(out), before) << "a failed export replaced the file";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), files) << "a failed export left a file";
+}
+
 TEST(FullDisk, SaveFailsWithAReasonAndKeepsTheOldFile) {
     SmallDisk disk("size=64k,mode=0700");
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why();

@@ -45,6 +45,42 @@ TEST(SendRules, WriteRefusesWhatCheckRefusesAndSendsNothing) {
     EXPECT_TRUE(Logged(sim).isEmpty()) << Logged(sim).join('\n').toStdString();
 }
 
+// mac-write without --file reads the unit and sends its configuration back with the new
+// address: a unit that holds what the rules refuse gets no MAC block, unless --force.
+TEST(SendRules, MacWriteOfTheUnitsOwnConfigurationPassesTheRulesFirst) {
+    QTemporaryDir dir;
+    const QString unitFile = SaveImage(dir, "unit.Kivo9", IdleCodewordRic());
+    const QByteArray before = FileBytes(unitFile);
+    SimProcess sim({"--rate", "19200", "--eeprom", unitFile});
+    const QStringList macWrite{"mac-write", "-p", sim.Device(), "-b", "19200", "--mac", "01:02:03"};
+
+    const Finished refused = Kivo(macWrite);
+    EXPECT_EQ(refused.status, 2) << refused.err.toStdString();
+    EXPECT_TRUE(
+        refused.err.contains("Input 3 Open RIC (txtRIC[9]): 2007664 may not be a valid RIC"))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("nothing written")) << refused.err.toStdString();
+    EXPECT_FALSE(refused.out.contains("written")) << refused.out.toStdString();
+    // The unit was read (a poll and its version, no failed block), but no block went to it.
+    const QStringList afterRefusal = Logged(sim);
+    EXPECT_TRUE(afterRefusal.contains("version request")) << afterRefusal.join('\n').toStdString();
+    EXPECT_TRUE(afterRefusal.filter("write").isEmpty()) << afterRefusal.join('\n').toStdString();
+    EXPECT_EQ(FileBytes(unitFile), before);
+
+    const Finished forced = Kivo(macWrite + QStringList{"--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.err.contains("warning: Input 3 Open RIC (txtRIC[9]): 2007664"))
+        << forced.err.toStdString();
+    EXPECT_TRUE(forced.out.contains("MAC address 50:46:4A:01:02:03 written"))
+        << forced.out.toStdString();
+    ASSERT_TRUE(sim.WaitFor("EEPROM saved"));
+    EXPECT_EQ(Logged(sim).filter("write").join('\n').toStdString(), "MAC write block 240 accepted");
+    const Opened unit = Open(unitFile);
+    EXPECT_EQ(unit.record.txtMAC[3] + ":" + unit.record.txtMAC[4] + ":" + unit.record.txtMAC[5],
+              "01:02:03");
+    EXPECT_EQ(unit.record.txtRIC[9], "2007664");
+}
+
 TEST(SendRules, ForcedWriteWarnsWritesAndResets) {
     QTemporaryDir dir;
     const QString path = SaveImage(dir, "bad.Kivo9", IdleCodewordRic());
