@@ -9,6 +9,7 @@
 #if !defined(Q_OS_WIN)
 #include <cerrno>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -113,6 +114,13 @@ bool SerialTransport::open(const SerialSettings& settings, std::string& error) {
     batch_ = static_cast<std::size_t>(std::max<long long>(
         1, std::chrono::nanoseconds(kBatchLineTime).count() / characterTime_.count()));
     readMinimum_ = -1;
+#if !defined(Q_OS_WIN)
+    // Without a minimum count or a time the port is readable from one byte on, as with 1.
+    termios mode{};
+    if (tcgetattr(static_cast<int>(port_->handle()), &mode) == 0 && mode.c_cc[VMIN] <= 1 &&
+        mode.c_cc[VTIME] == 0)
+        readMinimum_ = 1;
+#endif
     lowLatency_ = SetLowLatency(static_cast<int>(port_->handle()), settings.device);
     return true;
 }
@@ -220,15 +228,17 @@ std::optional<std::uint8_t> SerialTransport::readByte(int timeoutMs) {
     return byte;
 }
 
-std::size_t SerialTransport::TakeWaiting(std::span<std::uint8_t> out, bool& gone) {
-    std::size_t got = 0;
-    // What the port object took in before (it reads while it opens and clears), then the
-    // driver's bytes.
-    if (port_->bytesAvailable() > 0) {
-        const qint64 count =
-            port_->read(reinterpret_cast<char*>(out.data()), static_cast<qint64>(out.size()));
-        got = count > 0 ? static_cast<std::size_t>(count) : 0;
+std::size_t SerialTransport::Waiting(bool& gone) {
+    int count = 0;
+    if (ioctl(static_cast<int>(port_->handle()), FIONREAD, &count) != 0) {
+        gone = true;
+        return 0;
     }
+    return static_cast<std::size_t>(std::max(count, 0));
+}
+
+std::size_t SerialTransport::Take(std::span<std::uint8_t> out, bool& gone) {
+    std::size_t got = 0;
     while (got < out.size()) {
         const ssize_t count =
             ::read(static_cast<int>(port_->handle()), out.data() + got, out.size() - got);
@@ -243,52 +253,69 @@ std::size_t SerialTransport::TakeWaiting(std::span<std::uint8_t> out, bool& gone
     return got;
 }
 
-SerialTransport::Wait SerialTransport::WaitForBytes(std::size_t count, Clock::time_point until) {
-    const int fd = static_cast<int>(port_->handle());
-    // The terminal reports the port readable once `count` bytes are there, so one wake-up
-    // takes them all.
+void SerialTransport::SetReadMinimum(std::size_t count) {
+    // Changed only when a reply of another length comes: setting the line's mode can cost a
+    // USB adapter a control transfer.
     const int minimum = static_cast<int>(std::min<std::size_t>(count, 255));
-    if (minimum != readMinimum_) {
-        termios mode{};
-        if (tcgetattr(fd, &mode) == 0) {
-            mode.c_cc[VMIN] = static_cast<cc_t>(minimum);
-            mode.c_cc[VTIME] = 0;
-            tcsetattr(fd, TCSANOW, &mode);
-        }
-        readMinimum_ = minimum;
+    if (minimum == readMinimum_) return;
+    const int fd = static_cast<int>(port_->handle());
+    termios mode{};
+    if (tcgetattr(fd, &mode) == 0) {
+        mode.c_cc[VMIN] = static_cast<cc_t>(minimum);
+        mode.c_cc[VTIME] = 0;
+        tcsetattr(fd, TCSANOW, &mode);
     }
-    return Hungup(PollUntil(fd, POLLIN, until)) ? Wait::Gone : Wait::Ready;
+    readMinimum_ = minimum;
 }
 
 std::size_t SerialTransport::readBytes(std::span<std::uint8_t> out, int timeoutMs) {
-    if (!isOpen()) return 0;
+    if (!isOpen() || out.empty()) return 0;
     UsePreciseSleeps();
+    const std::size_t length = out.size();
+    // The terminal reports the port readable once a batch of bytes is there: a divisor of the
+    // reply's length, so that the last batch ends the reply.
+    std::size_t batch = std::min(batch_, length);
+    while (length % batch != 0)
+        --batch;
+    SetReadMinimum(batch);
     const auto timeout = std::chrono::milliseconds(timeoutMs);
-    auto lastArrival = Clock::now(); // the first byte's wait counts from the call
+    // The wait between looks: with batches, short enough to know when a byte came to within a
+    // batch's line time; a byte at a time, until the deadline (the wake-up is its arrival).
+    const auto step = std::chrono::duration_cast<Clock::duration>(
+        characterTime_ * static_cast<long>(batch) + kBatchSlack);
     std::size_t got = 0;
+    // What the port object took in before (it reads while it opens and clears).
+    if (port_->bytesAvailable() > 0) {
+        const qint64 count =
+            port_->read(reinterpret_cast<char*>(out.data()), static_cast<qint64>(length));
+        got = count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+    auto lastArrival = Clock::now(); // the first byte's wait counts from the call
+    std::size_t seen = got;          // bytes of this reply received so far, taken or waiting
     for (bool gone = false;;) {
-        const std::size_t taken = TakeWaiting(out.subspan(got), gone);
-        got += taken;
-        if (got == out.size()) return got;
+        const std::size_t waiting = Waiting(gone);
+        const auto now = Clock::now();
+        if (got + waiting > seen) {
+            seen = got + waiting;
+            lastArrival = now;
+        }
+        // Whole batches, or the rest of the reply; a part batch waits for the rest of it.
+        const std::size_t available = std::min(waiting, length - got);
+        std::size_t take = available;
+        if (got + take < length) take -= take % batch;
+        got += Take(out.subspan(got, take), gone);
+        if (got == length) return got;
         if (gone) {
             close();
             return got;
         }
-        const auto now = Clock::now();
-        if (taken > 0) lastArrival = now;
         const auto deadline = lastArrival + timeout;
-        if (now >= deadline) return got;
-        // While bytes are coming, one wake-up for a batch of them; once they pause, one for
-        // the next byte, whenever it comes.
-        std::size_t want = 1;
-        auto until = deadline;
-        if (taken > 0 && batch_ > 1) {
-            want = std::min(batch_, out.size() - got);
-            const auto batchTime = characterTime_ * static_cast<long>(want) + kBatchSlack;
-            until = std::min<Clock::time_point>(
-                deadline, now + std::chrono::duration_cast<Clock::duration>(batchTime));
+        if (now >= deadline) {
+            got += Take(out.subspan(got, available - take), gone); // what came, if late
+            return got;
         }
-        gone = WaitForBytes(want, until) == Wait::Gone;
+        const auto until = batch > 1 ? std::min(deadline, now + step) : deadline;
+        if (Hungup(PollUntil(static_cast<int>(port_->handle()), POLLIN, until))) gone = true;
     }
 }
 

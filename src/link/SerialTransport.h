@@ -30,16 +30,17 @@ class SerialTransport final : public Transport {
     std::string advice() const override { return lowLatency_.advice; }
 
   private:
-    enum class Wait { Ready, Gone };
-    // Bytes already received, without waiting; `gone` when the far end went away.
-    std::size_t TakeWaiting(std::span<std::uint8_t> out, bool& gone);
-    // Waits until `count` bytes are waiting or `until` has come.
-    Wait WaitForBytes(std::size_t count, std::chrono::steady_clock::time_point until);
+    // Bytes received and waiting in the driver; `gone` set when the far end went away.
+    std::size_t Waiting(bool& gone);
+    // Reads waiting bytes into `out`, without waiting; how many.
+    std::size_t Take(std::span<std::uint8_t> out, bool& gone);
+    // The count of bytes that makes the port readable.
+    void SetReadMinimum(std::size_t count);
 
     std::unique_ptr<QSerialPort> port_;
     int baudRate_ = 2400;
     std::chrono::nanoseconds characterTime_{};
-    // How many bytes one wake-up may wait for while a reply is coming (1: every byte).
+    // How many bytes one wake-up may wait for (1: every byte): those of 1.5 ms of line time.
     std::size_t batch_ = 1;
     int readMinimum_ = -1; // the terminal's minimum count as last set
     LowLatency lowLatency_;

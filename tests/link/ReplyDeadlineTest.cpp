@@ -3,6 +3,8 @@
 // middle of a write.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "LinkOnSim.h"
 #include "LinkTexts.h"
 #include "RecordDefaults.h"
@@ -50,6 +52,23 @@ INSTANTIATE_TEST_SUITE_P(PacedLines, ReplyDeadline,
                                            Pause{kRate1200, 300, false},
                                            Pause{kRate2400, 200, true},
                                            Pause{kRate2400, 300, false}));
+
+TEST(AdapterLatency, RepliesThatFollowEachOtherWaitForTheAdaptersTimer) {
+    // Each read reply (35 bytes, less than a packet) waits until the timer has run since the
+    // reply before it: a read of 256 blocks takes 255 timer periods at least.
+    constexpr int kTimerMs = 4;
+    sim::DriverOptions options = UnitAt(kRate9600);
+    options.adapterLatencyMs = kTimerMs;
+    sim::SimThread sim({}, options);
+    RecordingReporter reporter;
+    UnitLink link(reporter);
+    link.SetSelection({sim.DevicePath(), kRate9600, kFormatN81});
+    EepromImage unit{};
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(link.ReadForComparison(unit));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(255 * kTimerMs));
+    EXPECT_EQ(unit, sim.Image());
+}
 
 TEST(PortGone, InTheMiddleOfAWriteItSaysWhereAndTriesNoMore) {
     sim::Config config;
