@@ -38,8 +38,7 @@ std::vector<int> BlocksOf(const std::vector<sim::Event>& events) {
 // before editing; `edit` changes the record that is then written.
 struct ChangedOnSim {
     explicit ChangedOnSim(std::function<void(ConfigurationRecord&)> edit, sim::Config config = {})
-        : s(std::move(config), kRate9600, kRate9600,
-            Packed(StartupRecord(), sim::FactoryImage())) {
+        : s(std::move(config), kRate9600, kRate9600, Packed(StartupRecord(), sim::FactoryImage())) {
         s.Connect();
         EXPECT_TRUE(s.link.Read());
         unitHeld = s.link.Image();
