@@ -119,6 +119,11 @@ void TerminalReporter::StatusLine(const std::string&, bool failed, const std::st
     Tell(command_, QString::fromStdString(where));
 }
 
+void TerminalReporter::Advice(const std::string& text) {
+    ProgressVisible(false);
+    Tell(command_, QString::fromStdString(text));
+}
+
 DeviceSession::DeviceSession(const QString& command)
     : command_(command), reporter_(command), link_(reporter_) {}
 

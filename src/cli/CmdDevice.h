@@ -39,6 +39,7 @@ class TerminalReporter : public LinkReporter {
                       const DecodeResult* decode) override;
     // How far a failed transfer got, on its own line after the unit's message.
     void StatusLine(const std::string& line, bool failed, const std::string& where) override;
+    void Advice(const std::string& text) override;
     // No progress bar (the trace goes to stderr).
     void HideBar() { drawBar_ = false; }
 

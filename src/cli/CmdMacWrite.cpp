@@ -71,6 +71,7 @@ int CmdMacWrite(const QStringList& arguments) {
     case LinkOutcome::Refused:
         return kExitInvalid;
     case LinkOutcome::Failed:
+    case LinkOutcome::Unchanged: // not an outcome of a MAC write
         break;
     }
     return kExitFailed;

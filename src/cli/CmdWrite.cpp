@@ -4,6 +4,7 @@
 #include "CmdDevice.h"
 #include "Commands.h"
 #include "Encode.h"
+#include "LinkTexts.h"
 #include "RecordCheck.h"
 
 namespace kivo::cli {
@@ -38,8 +39,11 @@ int CmdWrite(const QStringList& arguments) {
     parser.setApplicationDescription(
         "Opens FILE.Kivo9 as the window does and packs its configuration. Then reads the unit "
         "into the backups folder and prints the backup's name (not with --no-backup), writes "
-        "blocks 0..239 to the unit, reads them back to verify (three passes at most) and resets "
-        "the unit. A configuration that breaks the window's rules (as 'kivo check' lists them) "
+        "the blocks among 0..239 that differ from what the unit holds, reads them back to verify "
+        "(three passes at most) and resets the unit. When no block differs it says \"the unit "
+        "already holds this configuration\" and sends nothing. --full writes and verifies every "
+        "block, as --no-backup does (the unit's contents are unknown then). A configuration that "
+        "breaks the window's rules (as 'kivo check' lists them) "
         "is refused before anything is sent, unless --force. Ctrl+C stops the write between "
         "blocks (exit status 130); the unit may then hold part of the new configuration, so "
         "write again.\n" +
@@ -48,7 +52,8 @@ int CmdWrite(const QStringList& arguments) {
     AddForceOption(parser, "Write");
     parser.addOption({"no-backup",
                       "Do not read the unit into the backups folder first (a production line "
-                      "writing new units)."});
+                      "writing new units); writes every block, as --full."});
+    parser.addOption({"full", "Write and verify every block, not only those that differ."});
     parser.addPositionalArgument("FILE.Kivo9", "The configuration file to write.");
     if (auto status = ParseCommandLine(parser, arguments, "write [options] FILE.Kivo9", 1, 1))
         return *status;
@@ -66,13 +71,17 @@ int CmdWrite(const QStringList& arguments) {
     auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
     session->StopOnInterrupt();
-    if (!parser.isSet("no-backup") && !BackUpUnit(*session, status)) return status;
+    const bool backup = !parser.isSet("no-backup");
+    if (backup && !BackUpUnit(*session, status)) return status;
     if (session->Interrupted())
         return session->EndInterrupted("the unit is unchanged; nothing was written");
     UnitLink& link = session->link();
+    // The backup's read is what the unit holds.
+    const EepromImage unitHeld = link.Image();
     link.SetConfiguration(image, record);
     link.SetImageLoaded();
-    const LinkOutcome outcome = link.Write();
+    const bool full = !backup || parser.isSet("full");
+    const LinkOutcome outcome = full ? link.Write() : link.WriteChanges(unitHeld);
     if (session->Interrupted() && outcome != LinkOutcome::Done)
         return session->EndInterrupted(
             "the unit may hold part of the new configuration: write again");
@@ -80,10 +89,20 @@ int CmdWrite(const QStringList& arguments) {
     case LinkOutcome::Done:
         PrintOut("Written and verified\n");
         return kExitOk;
+    case LinkOutcome::Unchanged:
+        PrintOut(QString(kOutcomeAlreadyHeld) + '\n');
+        return kExitOk;
     case LinkOutcome::Refused:
         return kExitInvalid;
     case LinkOutcome::Failed:
         break;
+    }
+    if (link.WriteSentBlocks()) {
+        const QString path = QString::fromStdString(session->reporter().BackupPath());
+        Tell(command,
+             "the unit now holds a mix of the old and the new configuration; " +
+                 (backup ? "the old is in " + path + ": 'kivo write " + path + "' puts it back"
+                         : QStringLiteral("no backup was kept: write again")));
     }
     return kExitFailed;
 }

@@ -1,5 +1,7 @@
 #include "Comms.h"
 
+#include <atomic>
+
 #include "SerialTransport.h"
 
 namespace kivo {
@@ -17,13 +19,23 @@ bool Comms::ComOpen(const PortSelection& selection) {
     const auto settings = SerialSettingsFor(selection, error);
     devicePath_ = settings ? settings->device : selection.port;
     if (settings && transport_->open(*settings, error)) {
-        if (trace_) trace_->Opened(devicePath_, SettingsString(selection));
+        if (trace_) {
+            trace_->Opened(devicePath_, SettingsString(selection));
+            if (const std::string note = transport_->openNote(); !note.empty()) trace_->Note(note);
+        }
         lastError_.clear();
         return true;
     }
     lastError_ = devicePath_ + ": " + error;
     if (trace_) trace_->OpenFailed(devicePath_, error);
     return false;
+}
+
+std::string Comms::TakeAdvice() {
+    static std::atomic<bool> given = false;
+    std::string advice = transport_->isOpen() ? transport_->advice() : std::string();
+    if (advice.empty() || given.exchange(true)) return {};
+    return advice;
 }
 
 void Comms::ComClose() {

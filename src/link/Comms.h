@@ -40,6 +40,9 @@ class Comms {
     bool PortOpen() const { return transport_->isOpen(); }
     const std::string& LastError() const { return lastError_; }
     const std::string& DevicePath() const { return devicePath_; }
+    // Advice on the port the last open met (a USB adapter's slow latency timer), given once
+    // in a run of the program: empty after that, and when there is none.
+    std::string TakeAdvice();
 
     // Starts tracing every byte to `path` (appending); an empty path stops tracing.
     bool SetTraceFile(const std::string& path, std::string& error);

@@ -43,6 +43,9 @@ class LinkReporter {
     // 256"); StatusText joins the two.
     virtual void StatusLine(const std::string& /*line*/, bool /*failed*/,
                             const std::string& /*where*/) {}
+    // Advice on the line that is no failure: a USB adapter that slows every exchange, and how
+    // to set it up for good. Given once in a run.
+    virtual void Advice(const std::string& /*text*/) {}
 };
 
 } // namespace kivo

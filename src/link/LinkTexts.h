@@ -1,6 +1,8 @@
 #pragma once
 // What the link tells the user, and the captions and version prefixes it works with.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace kivo {
 
@@ -19,6 +21,20 @@ inline constexpr const char* kMsgPutFailure =
 inline constexpr const char* kMsgBadResponse = "Missing/bad response while putting EEprom";
 inline std::string TriedToWriteMessage(int attempts) {
     return "Tried to write " + std::to_string(attempts) + " times, giving up now";
+}
+
+// The blocks a failed write left differing: "blocks 43, 44 and 50 still differ after pass 3".
+inline std::string StillDifferText(const std::vector<int>& blocks, int pass) {
+    constexpr std::size_t kNamed = 8;
+    std::string text = blocks.size() == 1 ? "block " : "blocks ";
+    const std::size_t named = std::min(blocks.size(), kNamed);
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) text += (i + 1 == named && blocks.size() <= kNamed) ? " and " : ", ";
+        text += std::to_string(blocks[i]);
+    }
+    if (blocks.size() > kNamed) text += " and " + std::to_string(blocks.size() - kNamed) + " more";
+    return text + (blocks.size() == 1 ? " still differs" : " still differ") + " after pass " +
+           std::to_string(pass);
 }
 
 // Status lines: each command as it starts, then how it ended.
@@ -43,6 +59,8 @@ inline constexpr const char* kOutcomeNoPort = "Unable to open the port";
 inline constexpr const char* kOutcomeWritten = "Written and verified";
 inline constexpr const char* kOutcomeNotVerified =
     "Write failed: the unit did not verify after 3 attempts";
+inline constexpr const char* kOutcomePortGone = "Write failed: the unit's port went away";
+inline constexpr const char* kOutcomeAlreadyHeld = "the unit already holds this configuration";
 inline constexpr const char* kOutcomeNotPacked =
     "Not written: the configuration has entries that are not valid";
 inline constexpr const char* kOutcomeMacFailed = "MAC address not written";

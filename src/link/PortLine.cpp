@@ -7,7 +7,12 @@
 #else
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <termios.h>
@@ -24,6 +29,11 @@ int PrepareLine(const SerialSettings&) {
     return -1;
 }
 void ReleasePreparedLine(int) {}
+// The COM port API has no setting for it: the adapter driver's properties hold the timer.
+LowLatency SetLowLatency(int, const std::string&) {
+    return {LowLatency::Case::Refused, "not available on this system", -1, {}};
+}
+void RestoreLowLatency(int, const LowLatency&) {}
 void DrainOutput(QSerialPort& port) {
     if (port.isOpen()) FlushFileBuffers(port.handle());
 }
@@ -112,6 +122,68 @@ void ReleasePreparedLine(int descriptor) {
     if (descriptor >= 0) ::close(descriptor);
 }
 
+namespace {
+
+// A USB serial adapter's latency timer in sysfs, for the device's tty name.
+std::string LatencyTimerFile(const std::string& device) {
+    char resolved[PATH_MAX];
+    if (!realpath(device.c_str(), resolved)) return {};
+    const std::string path(resolved);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return "/sys/class/tty/" + name + "/device/latency_timer";
+}
+
+int ReadTimer(const std::string& file) {
+    std::ifstream in(file);
+    int ms = -1;
+    return (in >> ms) ? ms : -1;
+}
+
+} // namespace
+
+LowLatency SetLowLatency(int descriptor, const std::string& device) {
+    LowLatency result;
+    struct serial_struct serial {};
+    if (ioctl(descriptor, TIOCGSERIAL, &serial) != 0) {
+        result.why = std::strerror(errno);
+        return result;
+    }
+    if (serial.flags & ASYNC_LOW_LATENCY) {
+        result.what = LowLatency::Case::AlreadyOn;
+    } else {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        struct serial_struct now {};
+        errno = 0;
+        if (ioctl(descriptor, TIOCSSERIAL, &serial) != 0 ||
+            ioctl(descriptor, TIOCGSERIAL, &now) != 0 || !(now.flags & ASYNC_LOW_LATENCY)) {
+            result.why = errno ? std::strerror(errno) : "the driver keeps it off";
+            return result;
+        }
+        result.what = LowLatency::Case::Set;
+    }
+    // A USB adapter shows its timer in sysfs; a driver that took the flag shows 1 ms there.
+    const std::string timer = LatencyTimerFile(device);
+    result.timerMs = timer.empty() ? -1 : ReadTimer(timer);
+    if (result.timerMs > 2) {
+        std::ofstream(timer) << "1\n"; // root may set it; others are told how
+        result.timerMs = ReadTimer(timer);
+        if (result.timerMs > 2)
+            result.advice = "the USB adapter's latency timer (" + timer + ") stays at " +
+                            std::to_string(result.timerMs) +
+                            " ms, which slows every exchange with the unit; a udev rule sets it "
+                            "to 1 ms for good (see README.Debian)";
+    }
+    return result;
+}
+
+void RestoreLowLatency(int descriptor, const LowLatency& before) {
+    if (before.what != LowLatency::Case::Set) return;
+    struct serial_struct serial {};
+    if (ioctl(descriptor, TIOCGSERIAL, &serial) != 0) return;
+    serial.flags &= ~ASYNC_LOW_LATENCY;
+    ioctl(descriptor, TIOCSSERIAL, &serial);
+}
+
 void UsePreciseSleeps() {
     thread_local bool done = false;
     if (!done) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -136,5 +208,23 @@ void DrainOutput(QSerialPort& port) {
 }
 
 #endif
+
+std::string Describe(const LowLatency& lowLatency) {
+    std::string text;
+    switch (lowLatency.what) {
+    case LowLatency::Case::Set:
+        text = "low-latency mode set";
+        break;
+    case LowLatency::Case::AlreadyOn:
+        text = "low-latency mode was already on";
+        break;
+    case LowLatency::Case::Refused:
+        text = "low-latency mode refused by the driver (" + lowLatency.why + ")";
+        break;
+    }
+    if (lowLatency.timerMs >= 0)
+        text += "; adapter latency timer " + std::to_string(lowLatency.timerMs) + " ms";
+    return text;
+}
 
 } // namespace kivo

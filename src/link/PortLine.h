@@ -1,6 +1,8 @@
 #pragma once
 // What QSerialPort leaves out around opening and closing a real line: the settings a close puts
 // back, and the bytes still leaving the UART when the port closes.
+#include <string>
+
 #include "Transport.h"
 
 class QSerialPort;
@@ -26,6 +28,20 @@ void DrainOutput(QSerialPort& port);
 using DrainCall = int (*)(int descriptor);
 DrainCall ReplaceDrainCall(DrainCall call);
 #endif
+// The driver's low-latency mode, set for as long as the port is open: a USB adapter's chip
+// then passes on what it received after 1 ms instead of its latency timer's 16 ms.
+struct LowLatency {
+    enum class Case { Set, AlreadyOn, Refused };
+    Case what = Case::Refused;
+    std::string why;    // Refused: what the driver said
+    int timerMs = -1;   // a USB adapter's latency timer after setting it, -1 when there is none
+    std::string advice; // set when that timer stays slow: how to make it fast for good
+};
+LowLatency SetLowLatency(int descriptor, const std::string& device);
+// Puts the mode back as it was before SetLowLatency.
+void RestoreLowLatency(int descriptor, const LowLatency& before);
+// The trace line that says which case opening the port met.
+std::string Describe(const LowLatency& lowLatency);
 
 // Lets this thread's timed sleeps end when asked: the kernel otherwise adds up to 50 us to each
 // wake-up, which a transfer of a thousand replies pays a thousand times.

@@ -81,6 +81,10 @@ void SerialTrace::TimedOut(int timeoutMs) {
     Event("< TIMEOUT after " + std::to_string(timeoutMs) + " ms");
 }
 
+void SerialTrace::Note(const std::string& text) {
+    Event("NOTE " + text);
+}
+
 void SerialTrace::PortLost() {
     Event("PORT LOST");
     std::fflush(file_);

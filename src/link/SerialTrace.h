@@ -26,6 +26,8 @@ class SerialTrace {
     void Received(std::uint8_t byte);
     void TimedOut(int timeoutMs);
     void PortLost();
+    // A line about the port itself ("low-latency mode set").
+    void Note(const std::string& text);
 
   private:
     explicit SerialTrace(std::FILE* file);

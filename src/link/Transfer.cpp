@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <span>
 
 #include "Encode.h"
@@ -18,6 +19,19 @@ std::span<const std::uint8_t, kBlockBytes> BlockOf(const EepromImage& image, int
     return std::span<const std::uint8_t, kBlockBytes>(image.data() + kBlockBytes * block,
                                                       kBlockBytes);
 }
+
+// Blocks 0..239, the ones a write sends.
+const std::vector<int>& WriteBlocks() {
+    static const std::vector<int> blocks = [] {
+        std::vector<int> all(kWriteBlockCount);
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }();
+    return blocks;
+}
+
+// Where a port that went away left a transfer.
+constexpr const char* kWherePortGone = "the unit's port went away at";
 
 } // namespace
 
@@ -56,7 +70,7 @@ UnitLink::BlockWrite UnitLink::WriteBlockWithRetries(std::uint8_t command, int b
         const std::uint8_t reply = comms_.com_Rx(kAckTimeoutMs);
         if (comms_.ComTimeout()) {
             Message(kMsgPutFailure, MessageIcon::Critical, kCommsErrorCaption);
-            NoteWhere("no acknowledgement for", block, count);
+            NoteWhere(comms_.PortOpen() ? "no acknowledgement for" : kWherePortGone, block, count);
             return BlockWrite::NoReply;
         }
         if (reply == kAck) return BlockWrite::Accepted;
@@ -102,46 +116,60 @@ bool UnitLink::GetEEprom(EepromImage& target) {
 }
 
 void UnitLink::PutEEprom() {
+    PutBlocks(WriteBlocks(), true);
+}
+
+bool UnitLink::VerifyEEprom() {
+    std::vector<int> differing;
+    const bool complete = VerifyBlocks(WriteBlocks(), differing);
+    if (!differing.empty()) NoteWhere("a difference in", differing.front(), kWriteBlockCount);
+    return complete && differing.empty();
+}
+
+void UnitLink::PutBlocks(const std::vector<int>& blocks, bool whole) {
     StartProgress();
     reporter_.BusyCaption(kBusyWriting);
-    for (int block = 0; block < static_cast<int>(kWriteBlockCount); ++block) {
-        if (StopBefore(block, kWriteBlockCount)) break;
-        if (WriteBlockWithRetries(kCmdWriteBlock, block, kWriteBlockCount) != BlockWrite::Accepted)
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (StopBefore(blocks[i], kWriteBlockCount)) break;
+        sentBlocks_ = true;
+        if (WriteBlockWithRetries(kCmdWriteBlock, blocks[i], kWriteBlockCount) !=
+            BlockWrite::Accepted)
             break;
-        // Counted against 255, so the bar stands near 94 % after the last block.
-        ShowProgress(block + 1, 255);
+        // The whole write counts against 255, so the bar stands near 94 % after the last block.
+        ShowProgress(static_cast<int>(i) + 1, whole ? 255 : static_cast<int>(blocks.size()));
     }
     EndProgress();
 }
 
-bool UnitLink::VerifyEEprom() {
+bool UnitLink::VerifyBlocks(const std::vector<int>& blocks, std::vector<int>& differing) {
     StartProgress();
     reporter_.BusyCaption(kBusyVerifying);
-    bool same = true;
+    differing.clear();
     readBackComplete_ = false;
     readBack_ = image_; // blocks that are not read back stay as the image has them
-    for (int block = 0; block < static_cast<int>(kWriteBlockCount); ++block) {
+    const bool whole = blocks.size() == kWriteBlockCount;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const int block = blocks[i];
         BlockData data{};
         const bool stopped = StopBefore(block, kWriteBlockCount);
         if (stopped || !ReadBlockOnLine(block, data)) {
             if (!stopped) {
                 Message(kMsgGetFailure, MessageIcon::Critical, kCommsErrorCaption);
-                NoteWhere("no reply at", block, kWriteBlockCount);
+                NoteWhere(comms_.PortOpen() ? "no reply at" : kWherePortGone, block,
+                          kWriteBlockCount);
             }
             EndProgress();
             return false;
         }
         std::ranges::copy(data, readBack_.begin() + kBlockBytes * block);
         // A difference does not stop the read-back.
-        if (!std::ranges::equal(data, BlockOf(image_, block))) {
-            NoteWhere("a difference in", block, kWriteBlockCount);
-            same = false;
-        }
-        ShowProgress(block + 1, kBlockCount);
+        if (!std::ranges::equal(data, BlockOf(image_, block))) differing.push_back(block);
+        ShowProgress(static_cast<int>(i) + 1,
+                     whole ? static_cast<int>(kBlockCount) : static_cast<int>(blocks.size()));
     }
     readBackComplete_ = true;
     EndProgress();
-    return same;
+    return true;
 }
 
 bool UnitLink::PutMAC2EEprom() {
@@ -201,43 +229,85 @@ std::string UnitLink::SaveBackup() {
     return ReadOutcome(backup.path, backup.error);
 }
 
-LinkOutcome UnitLink::WriteImage() {
+bool UnitLink::PackForWrite() {
     Status(kStatusWriting);
     // Nothing leaves the utility that did not pack; a refused pack changes no byte.
     const auto problems = PackEEprom(record_, image_);
     if (!problems.empty()) {
         Message(DescribePackProblems(problems), MessageIcon::Exclamation, kAppTitle);
         Status(kOutcomeNotPacked, true);
-        return LinkOutcome::Refused;
+        return false;
     }
     reporter_.ImageChanged(image_, record_, nullptr);
+    return true;
+}
+
+LinkOutcome UnitLink::WriteImage() {
+    if (!PackForWrite()) return LinkOutcome::Refused;
+    return WriteAndVerify(WriteBlocks(), true);
+}
+
+LinkOutcome UnitLink::WriteChangedBlocks(const EepromImage& unitHeld) {
+    if (!PackForWrite()) return LinkOutcome::Refused;
+    std::vector<int> changed;
+    for (const int block : WriteBlocks())
+        if (!std::ranges::equal(BlockOf(image_, block), BlockOf(unitHeld, block)))
+            changed.push_back(block);
+    if (changed.empty()) {
+        Status(kOutcomeAlreadyHeld);
+        return LinkOutcome::Unchanged;
+    }
+    return WriteAndVerify(changed, false);
+}
+
+LinkOutcome UnitLink::WriteAndVerify(const std::vector<int>& blocks, bool whole) {
+    sentBlocks_ = false;
     if (!OpenPort()) return LinkOutcome::Failed;
     reporter_.BusyCaption("");
     reporter_.BusyVisible(true);
     constexpr int kMaxPasses = 3;
-    int attempts = 0;
+    int attempts = 0; // passes that did not verify
+    int pass = 0;
     bool verified = false;
+    // The whole write sends every block on every pass; a write of the changes sends the blocks
+    // that still differ.
+    std::vector<int> sending = blocks;
+    std::vector<int> differing;
+    bool readBack = false; // the last pass read every block it sent back
+    std::string lastPass;  // its first failure, and which pass it was
     while (attempts < kMaxPasses) {
-        where_.clear(); // how far the last pass got
+        where_.clear();
+        ++pass;
         if (attempts > 0) DiscardStrayBytes();
-        PutEEprom();
-        if (StopRequested()) break;
-        DiscardStrayBytes();
-        verified = VerifyEEprom();
-        if (verified || StopRequested()) break;
+        PutBlocks(sending, whole);
+        if (!StopRequested() && comms_.PortOpen()) {
+            DiscardStrayBytes();
+            readBack = VerifyBlocks(sending, differing);
+            verified = readBack && differing.empty();
+        } else {
+            readBack = false;
+        }
+        lastPass = where_.empty() ? "" : where_ + ", pass " + std::to_string(pass);
+        if (verified || StopRequested() || !comms_.PortOpen()) break;
         ++attempts;
+        if (readBack && !whole) sending = differing;
     }
     const bool stopped = StopRequested() && !verified;
-    if (!verified && !stopped)
+    const bool gone = !verified && !comms_.PortOpen();
+    if (!verified && !stopped && !gone)
         Message(TriedToWriteMessage(attempts), MessageIcon::Exclamation, kAppTitle);
     reporter_.BusyVisible(false);
+    // Where the write failed is told once, after the reset: its own steps tell nothing of it.
+    std::string failure = lastPass;
+    if (!verified && readBack && !differing.empty())
+        failure += (failure.empty() ? "" : "; ") + StillDifferText(differing, pass);
+    where_.clear();
     // The unit is reset after every write, verified or not; a stopped one is left as it is,
-    // for the user to write again.
-    const std::string lastPass = where_;
-    if (!stopped) ResetUnit();
+    // for the user to write again, and a port that went away cannot take it.
+    if (!stopped && !gone) ResetUnit();
     comms_.ComClose();
-    where_ = lastPass;
-    Status(verified ? kOutcomeWritten : kOutcomeNotVerified, !verified);
+    where_ = failure;
+    Status(verified ? kOutcomeWritten : gone ? kOutcomePortGone : kOutcomeNotVerified, !verified);
     return verified ? LinkOutcome::Done : LinkOutcome::Failed;
 }
 

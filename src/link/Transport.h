@@ -45,6 +45,10 @@ class Transport {
     }
     // Discards every received byte that is waiting, without waiting for more.
     virtual void flush() = 0;
+    // What opening met that the trace should show (the driver's low-latency mode), and advice
+    // for the user when the line is slower than it has to be. Empty when there is none.
+    virtual std::string openNote() const { return {}; }
+    virtual std::string advice() const { return {}; }
 };
 
 } // namespace kivo

@@ -53,6 +53,11 @@ LinkOutcome UnitLink::Write() {
     return Run(
         "cmdPut_Click", [this] { return WriteImage(); }, LinkOutcome::Failed);
 }
+LinkOutcome UnitLink::WriteChanges(const EepromImage& unitHeld) {
+    return Run(
+        "cmdWriteChanges_Click", [this, &unitHeld] { return WriteChangedBlocks(unitHeld); },
+        LinkOutcome::Failed);
+}
 bool UnitLink::Reset() {
     return Run(
         "cmdReset_Click", [this] { return ResetUnit(); }, false);
@@ -87,7 +92,11 @@ void UnitLink::Watch() {
 }
 
 bool UnitLink::OpenPort() {
-    if (comms_.ComOpen(selection_)) return true;
+    if (comms_.ComOpen(selection_)) {
+        if (const std::string advice = comms_.TakeAdvice(); !advice.empty())
+            reporter_.Advice(advice);
+        return true;
+    }
     Message(kMsgUnableToOpen, MessageIcon::None, kAppTitle);
     // A unit whose port cannot be opened cannot be reached: no "Connected" until the next
     // watch tick.

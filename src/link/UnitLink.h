@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Comms.h"
 #include "ConfigurationRecord.h"
@@ -23,9 +24,10 @@
 namespace kivo {
 
 enum class LinkOutcome {
-    Done,    // the unit took it
-    Refused, // the configuration did not pack: nothing was sent
-    Failed,  // the port or the unit failed; the user has been told
+    Done,      // the unit took it
+    Refused,   // the configuration did not pack: nothing was sent
+    Failed,    // the port or the unit failed; the user has been told
+    Unchanged, // a write of the changes found none: nothing was sent, the unit was not reset
 };
 
 class UnitLink {
@@ -58,13 +60,22 @@ class UnitLink {
     // read every block and failed found a difference.
     const EepromImage& ReadBack() const { return readBack_; }
     bool ReadBackComplete() const { return readBackComplete_; }
+    // Whether the last write sent any block: a failed one may have left the unit holding part
+    // of the new configuration.
+    bool WriteSentBlocks() const { return sentBlocks_; }
 
     // The commands, each opening the port at its start and closing it at its end.
-    void Connect();                    // connect, or disconnect when connected
-    void AutoBaud();                   // speed search, 115200 down to 1200
-    void Watch();                      // the connection watch, every 1500 ms while connected
-    bool Read();                       // read; true when the whole image arrived
-    LinkOutcome Write();               // pack, write, verify (3 passes at most), reset
+    void Connect();      // connect, or disconnect when connected
+    void AutoBaud();     // speed search, 115200 down to 1200
+    void Watch();        // the connection watch, every 1500 ms while connected
+    bool Read();         // read; true when the whole image arrived
+    LinkOutcome Write(); // pack, write, verify (3 passes at most), reset
+    // Packs the configuration and writes only the blocks among 0..239 that differ from
+    // `unitHeld`, what the unit holds (read, or read and written, in this connection): each with
+    // its acknowledgement and retries, then reads those blocks back, with three passes at most,
+    // each over the blocks still differing; then resets. When none differs: Unchanged, nothing
+    // sent, no reset, status line "the unit already holds this configuration".
+    LinkOutcome WriteChanges(const EepromImage& unitHeld);
     bool Reset();                      // reset, wait 2 s, reconnect if the unit went away
     bool SetTransmitterMode(int mode); // transmitter mode 0..5
     LinkOutcome MacWrite();            // MAC block alone, first three bytes 50 46 4A
@@ -99,6 +110,14 @@ class UnitLink {
     void WatchOnce();
     bool ReadImage();
     LinkOutcome WriteImage();
+    LinkOutcome WriteChangedBlocks(const EepromImage& unitHeld);
+    bool PackForWrite(); // false (told) when the record does not pack
+    // The write's passes over `blocks` and the reset; `whole`: every block on every pass.
+    LinkOutcome WriteAndVerify(const std::vector<int>& blocks, bool whole);
+    // One pass's writes, in order, until a block is not accepted.
+    void PutBlocks(const std::vector<int>& blocks, bool whole);
+    // Reads the blocks back; `differing` gets those unlike the image. False when a reply stopped.
+    bool VerifyBlocks(const std::vector<int>& blocks, std::vector<int>& differing);
     bool ResetUnit();
     bool SendTransmitterMode(int mode);
     LinkOutcome WriteMacBlock();
@@ -135,6 +154,7 @@ class UnitLink {
     const std::atomic<bool>* stop_ = nullptr;
     EepromImage readBack_{};
     bool readBackComplete_ = false;
+    bool sentBlocks_ = false;
 };
 
 } // namespace kivo

@@ -18,6 +18,8 @@ constexpr auto kLongestWait = std::chrono::milliseconds(50);
 // UART's FIFO or a USB adapter passes them on; the last byte of a reply goes out when it is
 // due, so every exchange still takes its line time.
 constexpr auto kBurst = std::chrono::milliseconds(1);
+// A USB adapter's chip passes received bytes on in packets of at most this many.
+constexpr std::size_t kAdapterPacket = 62;
 
 } // namespace
 
@@ -52,6 +54,10 @@ void Driver::Run(const std::atomic<bool>& stop) {
     if (options_.pace) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::uint8_t buffer[4096];
     while (!stop) {
+        if (unit_.Gone()) {
+            if (onNote) onNote("the unit's port went away");
+            break;
+        }
         Clock::time_point now = Clock::now();
         FeedHeld(now);
         SendDue(now);
@@ -101,13 +107,19 @@ void Driver::Feed(std::uint8_t byte, Clock::time_point arrival, std::vector<Even
     std::lock_guard lock(mutex_);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(arrival - start_).count();
     const auto reply = unit_.Feed(byte, ms);
-    Clock::time_point due = arrival + std::chrono::milliseconds(options_.latencyMs);
-    for (std::uint8_t out : reply) {
-        if (options_.pace) due = txFree_ = std::max(due, txFree_) + byteTime_;
-        outgoing_.push_back({due, out});
-    }
-    for (Event& event : unit_.TakeEvents())
+    bool pauses = false;
+    for (Event& event : unit_.TakeEvents()) {
+        pauses = pauses || (event.kind == Event::Kind::ReadBlock && options_.readPauseMs > 0);
         events.push_back(event);
+    }
+    Clock::time_point due = arrival + std::chrono::milliseconds(options_.latencyMs);
+    for (std::size_t i = 0; i < reply.size(); ++i) {
+        if (pauses && i == static_cast<std::size_t>(options_.readPauseAfter))
+            due = txFree_ =
+                std::max(due, txFree_) + std::chrono::milliseconds(options_.readPauseMs);
+        if (options_.pace) due = txFree_ = std::max(due, txFree_) + byteTime_;
+        outgoing_.push_back({due, reply[i]});
+    }
     dirty_ = unit_.TakeImageChanged() || dirty_;
 }
 
@@ -160,6 +172,14 @@ void Driver::FeedHeld(Clock::time_point now) {
 
 Driver::Clock::time_point Driver::NextSendTime() const {
     const Clock::time_point next = outgoing_[nextOut_].due;
+    if (options_.adapterLatencyMs > 0) {
+        // A full packet goes at once; fewer bytes wait for the adapter's timer.
+        const auto timer =
+            std::max(next, lastSend_ + std::chrono::milliseconds(options_.adapterLatencyMs));
+        const std::size_t full = nextOut_ + kAdapterPacket - 1;
+        return full < outgoing_.size() ? std::min(timer, std::max(next, outgoing_[full].due))
+                                       : timer;
+    }
     if (options_.paceBytes) return next;
     return std::min(outgoing_.back().due, std::max(next, lastSend_ + kBurst));
 }
@@ -167,7 +187,9 @@ Driver::Clock::time_point Driver::NextSendTime() const {
 void Driver::SendDue(Clock::time_point now) {
     if (nextOut_ == outgoing_.size() || now < NextSendTime()) return;
     std::size_t end = nextOut_;
-    while (end < outgoing_.size() && outgoing_[end].due <= now)
+    const std::size_t most =
+        options_.adapterLatencyMs > 0 ? kAdapterPacket : outgoing_.size() - nextOut_;
+    while (end < outgoing_.size() && end - nextOut_ < most && outgoing_[end].due <= now)
         ++end;
     std::vector<std::uint8_t> chunk;
     chunk.reserve(end - nextOut_);

@@ -35,6 +35,12 @@ struct DriverOptions {
     bool pace = false;      // each byte takes its line time, both ways
     bool paceBytes = false; // with pace: replies handed over a byte at a time, not in bursts
     int latencyMs = 0;      // extra delay before every reply
+    // Read replies stop for readPauseMs after their first readPauseAfter bytes.
+    int readPauseMs = 0;
+    int readPauseAfter = 2;
+    // Reply bytes held as a USB adapter holds them: passed on once 62 are waiting, or this
+    // many milliseconds after the last bytes were passed on (0: passed on as they come).
+    int adapterLatencyMs = 0;
     // After an accepted write changed the image, it is handed over once the line has been
     // quiet this long (and when the driver stops).
     std::chrono::milliseconds quietBeforeSave{50};
@@ -50,7 +56,8 @@ class Driver {
     // The image after accepted writes changed it.
     std::function<void(const EepromImage&)> onImageChanged;
 
-    // Serves the line until `stop` is set; looks at it at least every 50 ms.
+    // Serves the line until `stop` is set (looking at it at least every 50 ms), or until a fault
+    // took the unit's port away.
     void Run(const std::atomic<bool>& stop);
 
     // The unit, locked against the serving thread.

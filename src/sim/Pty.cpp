@@ -48,8 +48,13 @@ Pty::Pty(int master, int slave, std::string slavePath)
 
 Pty::~Pty() {
     if (!linkPath_.empty()) ::unlink(linkPath_.c_str());
-    ::close(slave_);
-    ::close(master_);
+    Hangup();
+}
+
+void Pty::Hangup() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+    slave_ = master_ = -1;
 }
 
 bool Pty::Link(const std::string& path, std::string& error) {

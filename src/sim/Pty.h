@@ -20,6 +20,10 @@ class Pty {
     // the pseudo-terminal closes.
     bool Link(const std::string& path, std::string& error);
 
+    // Closes both ends for good, as when a USB adapter is pulled: the program's port reads
+    // an error from then on.
+    void Hangup();
+
   private:
     Pty(int master, int slave, std::string slavePath);
 

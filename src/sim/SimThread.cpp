@@ -15,7 +15,11 @@ SimThread::SimThread(Config config, DriverOptions options, const EepromImage& im
         std::lock_guard lock(eventsMutex_);
         events_.push_back(event);
     };
-    thread_ = std::thread([this] { driver_->Run(stop_); });
+    thread_ = std::thread([this] {
+        driver_->Run(stop_);
+        // A fault took the port away: the program's end sees it go.
+        if (!stop_) pty_->Hangup();
+    });
 }
 
 SimThread::~SimThread() {

@@ -212,6 +212,10 @@ std::vector<std::uint8_t> Unit::ReadReply(int block) const {
 std::vector<std::uint8_t> Unit::WriteReply(int block, bool macCommand) {
     const Faults& f = config_.faults;
     if (block == f.noAckBlock) return {};
+    if (block == f.vanishAtBlock) {
+        gone_ = true;
+        return {};
+    }
     if (block == f.nakBlock && naksGiven_ < f.nakCount) {
         ++naksGiven_;
         return {wire::kNak};
@@ -228,6 +232,11 @@ std::vector<std::uint8_t> Unit::WriteReply(int block, bool macCommand) {
         data[i] = static_cast<std::uint8_t>(low + 16 * high);
     }
     if (!wellFormed || wire::Checksum(data) != command_[wire::kChecksumAt]) return {wire::kNak};
+    // A cell that did not take the new value: acknowledged, yet it reads back wrong.
+    if (block == f.badStoreBlock && badStores_ < f.badStoreCount) {
+        ++badStores_;
+        data[0] ^= 0x01;
+    }
     auto target = image_.begin() + static_cast<std::ptrdiff_t>(wire::kDataBytes) * block;
     if (!std::equal(data.begin(), data.end(), target)) {
         std::copy(data.begin(), data.end(), target);

@@ -24,6 +24,9 @@ struct Faults {
     int extraByteBlock = -1;        // the read reply of this block has one byte too many
     bool asciiNibbles = false;      // nibbles sent as "0".."?" (upper bits set)
     long long stallAfterBytes = -1; // after sending this many bytes in all, silence
+    int badStoreBlock = -1;         // accepted writes of this block store a flipped bit ...
+    int badStoreCount = 0;          // ... this many times (then store what came)
+    int vanishAtBlock = -1;         // a write of this block takes the unit's port away
 };
 
 struct Config {
@@ -64,6 +67,8 @@ class Unit {
     // True once after an accepted write changed the image.
     bool TakeImageChanged();
     int TransmitterMode() const { return mode_; }
+    // True once a fault took the unit's port away: whoever serves it closes the line for good.
+    bool Gone() const { return gone_; }
 
   private:
     std::vector<std::uint8_t> Complete(long long nowMs);
@@ -78,6 +83,8 @@ class Unit {
     long long deafUntilMs_ = -1;
     long long bytesSent_ = 0;
     int naksGiven_ = 0;
+    int badStores_ = 0;
+    bool gone_ = false;
     int mode_ = 0;
     bool imageChanged_ = false;
     std::vector<Event> events_;

@@ -47,6 +47,10 @@ constexpr Option kOptions[] = {
     {"latency", "Extra delay before every reply.", "ms"},
     {"pace", "Send and take every byte at the line time of the unit's rate (10 bits a byte at "
              "N,8,1), like a real serial line. Without it replies come at once.", nullptr},
+    {"adapter-latency", "Hold reply bytes as a USB adapter's chip does: passed on once 62 are "
+                        "waiting, or <ms> after the last bytes were passed on (16 is a common "
+                        "adapter's default).",
+     "ms"},
     {"pace-bytes", "With --pace: hand reply bytes over one at a time, each when due, as a UART "
                    "without a FIFO does (default: in 1 ms bursts, as a FIFO or USB adapter).",
      nullptr},
@@ -61,7 +65,15 @@ constexpr Option kOptions[] = {
     {"extra-byte", "Fault: the read reply of block <b> has a 36th byte.", "b"},
     {"ascii-nibbles", "Fault: send nibbles with their upper bits set (\"0\"..\"?\").", nullptr},
     {"stall-after", "Fault: fall silent for good after sending <n> bytes.", "n"},
+    {"read-pause", "Fault: every read reply stops for <ms> after its first <n> bytes (2 when left "
+                   "out).", "ms[:n]"},
+    {"bad-store", "Fault: the first <count> accepted writes of block <b> store a wrong bit (count "
+                  "1000 when left out).", "b[:count]"},
+    {"vanish-at-block", "Fault: a write of block <b> takes the unit's port away, as a pulled USB "
+                        "adapter (kivo-sim ends).", "b"},
     {"mute", "Fault: answer nothing at all.", nullptr},
+    {"log-blocks", "Log every block read and written (otherwise only those that go wrong).",
+     nullptr},
     {"quiet", "Do not log what the unit does.", nullptr},
 };
 // clang-format on
@@ -134,6 +146,7 @@ int main(int argc, char* argv[]) {
         {"truncate-read", 10, 35, [&](long long v) { faults.truncateRead = int(v); }},
         {"extra-byte", 10, 255, [&](long long v) { faults.extraByteBlock = int(v); }},
         {"stall-after", 10, 1LL << 40, [&](long long v) { faults.stallAfterBytes = v; }},
+        {"vanish-at-block", 10, 239, [&](long long v) { faults.vanishAtBlock = int(v); }},
     };
     for (const NumberOption& o : numbers) {
         if (!parser.isSet(o.name)) continue;
@@ -141,14 +154,25 @@ int main(int argc, char* argv[]) {
             return Fail(std::string("--") + o.name + ": not a number in range");
         o.set(number);
     }
-    if (parser.isSet("nak-block")) {
-        const QStringList parts = parser.value("nak-block").split(':');
+    // Block faults with an optional count: <block>[:<count>].
+    struct BlockCountOption {
+        const char* name;
+        int& block;
+        int& count;
+    };
+    const BlockCountOption blockCounts[] = {
+        {"nak-block", faults.nakBlock, faults.nakCount},
+        {"bad-store", faults.badStoreBlock, faults.badStoreCount},
+    };
+    for (const BlockCountOption& o : blockCounts) {
+        if (!parser.isSet(o.name)) continue;
+        const QStringList parts = parser.value(o.name).split(':');
         long long count = 1000;
         if (parts.size() > 2 || !ToInt(parts[0], 10, number) || number > 255 ||
-            (parts.size() == 2 && !ToInt(parts[1], 10, count)))
-            return Fail("--nak-block: expected <block>[:<count>]");
-        faults.nakBlock = int(number);
-        faults.nakCount = int(count);
+            (parts.size() == 2 && (!ToInt(parts[1], 10, count) || count > 1000000)))
+            return Fail(std::string("--") + o.name + ": expected <block>[:<count>]");
+        o.block = int(number);
+        o.count = int(count);
     }
 
     kivo::sim::DriverOptions driverOptions;
@@ -161,10 +185,25 @@ int main(int argc, char* argv[]) {
     driverOptions.line = *line;
     driverOptions.pace = parser.isSet("pace") || parser.isSet("pace-bytes");
     driverOptions.paceBytes = parser.isSet("pace-bytes");
-    if (parser.isSet("latency")) {
-        if (!ToInt(parser.value("latency"), 10, number) || number > 60000)
-            return Fail("--latency: not a number of milliseconds");
-        driverOptions.latencyMs = int(number);
+    // Milliseconds: name, target.
+    const std::pair<const char*, int*> milliseconds[] = {
+        {"latency", &driverOptions.latencyMs},
+        {"adapter-latency", &driverOptions.adapterLatencyMs},
+    };
+    for (const auto& [name, target] : milliseconds) {
+        if (!parser.isSet(name)) continue;
+        if (!ToInt(parser.value(name), 10, number) || number > 60000)
+            return Fail(std::string("--") + name + ": not a number of milliseconds");
+        *target = int(number);
+    }
+    if (parser.isSet("read-pause")) {
+        const QStringList parts = parser.value("read-pause").split(':');
+        long long after = driverOptions.readPauseAfter;
+        if (parts.size() > 2 || !ToInt(parts[0], 10, number) || number > 60000 ||
+            (parts.size() == 2 && (!ToInt(parts[1], 10, after) || after > 35)))
+            return Fail("--read-pause: expected <ms>[:<bytes>]");
+        driverOptions.readPauseMs = int(number);
+        driverOptions.readPauseAfter = int(after);
     }
 
     kivo::EepromImage image = kivo::sim::FactoryImage();
@@ -203,13 +242,14 @@ int main(int argc, char* argv[]) {
         std::to_string(line->baudRate) + " baud. Ctrl+C stops.");
 
     const bool quiet = parser.isSet("quiet");
+    const bool logBlocks = parser.isSet("log-blocks");
     const auto log = [quiet](const std::string& text) {
         if (!quiet)
             Say(QDateTime::currentDateTime().toString("HH:mm:ss.zzz ").toStdString() + text);
     };
     driver.onEvent = [&](const kivo::sim::Event& event) {
-        if (event.kind != kivo::sim::Event::Kind::ReadBlock &&
-            event.kind != kivo::sim::Event::Kind::WriteBlock)
+        if (logBlocks || (event.kind != kivo::sim::Event::Kind::ReadBlock &&
+                          event.kind != kivo::sim::Event::Kind::WriteBlock))
             log(Describe(event));
         else if (!event.answered ||
                  (event.kind == kivo::sim::Event::Kind::WriteBlock && !event.accepted))

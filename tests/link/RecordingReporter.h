@@ -23,6 +23,9 @@ inline void PrintTo(LinkOutcome outcome, std::ostream* os) {
     case LinkOutcome::Failed:
         *os << "Failed";
         return;
+    case LinkOutcome::Unchanged:
+        *os << "Unchanged";
+        return;
     }
     *os << "LinkOutcome(" << static_cast<int>(outcome) << ")";
 }

@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <linux/serial.h>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -134,6 +137,52 @@ TEST(SerialTransport, APortInUseCannotBeOpenedAgain) {
     EXPECT_FALSE(second.LastError().empty());
     p.port.close();
     EXPECT_TRUE(second.ComOpen({p.settings.device, 3, 18}));
+}
+
+TEST(SerialTransport, APseudoTerminalRefusesLowLatencyModeAndTheTraceSaysSo) {
+    PortOnPty p;
+    std::string error;
+    ASSERT_TRUE(p.port.open(p.settings, error)) << error;
+    EXPECT_EQ(p.port.openNote().rfind("low-latency mode refused by the driver (", 0), 0u)
+        << p.port.openNote();
+    EXPECT_TRUE(p.port.advice().empty());
+}
+
+// The driver's flags of a real UART, read beside the port under test.
+std::optional<int> SerialFlags(const char* device) {
+    const int fd = ::open(device, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct serial_struct serial {};
+    const bool ok = ioctl(fd, TIOCGSERIAL, &serial) == 0 && serial.type != PORT_UNKNOWN;
+    ::close(fd);
+    return ok ? std::optional<int>(serial.flags) : std::nullopt;
+}
+
+bool SetSerialFlags(const char* device, int flags) {
+    const int fd = ::open(device, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct serial_struct serial {};
+    const bool ok = ioctl(fd, TIOCGSERIAL, &serial) == 0 &&
+                    (serial.flags = flags, ioctl(fd, TIOCSSERIAL, &serial) == 0);
+    ::close(fd);
+    return ok;
+}
+
+TEST(SerialTransportOnAUart, LowLatencyModeIsSetWhileOpenAndPutBackAfter) {
+    constexpr const char* kDevice = "/dev/ttyS0";
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to open " << kDevice;
+    const auto original = SerialFlags(kDevice);
+    if (!original) GTEST_SKIP() << kDevice << " is missing or not a real UART";
+    // Starts from the mode off, to see it set and put back.
+    ASSERT_TRUE(SetSerialFlags(kDevice, *original & ~ASYNC_LOW_LATENCY));
+    SerialTransport port;
+    std::string error;
+    ASSERT_TRUE(port.open({kDevice, 9600, 'N', 8, 1}, error)) << error;
+    EXPECT_TRUE(*SerialFlags(kDevice) & ASYNC_LOW_LATENCY);
+    EXPECT_EQ(port.openNote().rfind("low-latency mode set", 0), 0u) << port.openNote();
+    port.close();
+    EXPECT_FALSE(*SerialFlags(kDevice) & ASYNC_LOW_LATENCY);
+    SetSerialFlags(kDevice, *original);
 }
 
 TEST(SerialTransport, AMissingDeviceIsRefused) {

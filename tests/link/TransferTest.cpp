@@ -195,7 +195,9 @@ TEST(Write, ABlockRefusedFourTimesEndsThePassEveryPass) {
     EXPECT_EQ(s.reporter.messages[3].icon, MessageIcon::Exclamation);
     EXPECT_EQ(s.EventsOf(Kind::Reset).size(), 1u); // reset all the same
     EXPECT_EQ(s.reporter.Status(),
-              std::string(kOutcomeNotVerified) + " (4 bad replies to block 17 of 240)");
+              std::string(kOutcomeNotVerified) +
+                  " (4 bad replies to block 17 of 240, pass 3; blocks 40, 41, 126 and 130 still "
+                  "differ after pass 3)");
 }
 
 TEST(Write, ANeverAcknowledgedBlock) {
@@ -214,7 +216,9 @@ TEST(Write, ANeverAcknowledgedBlock) {
     EXPECT_EQ(s.EventsOf(Kind::WriteBlock).size(), 3u * 4); // blocks 0..3, once each pass
     EXPECT_EQ(s.EventsOf(Kind::Reset).size(), 1u);
     EXPECT_EQ(s.reporter.Status(),
-              std::string(kOutcomeNotVerified) + " (no acknowledgement for block 3 of 240)");
+              std::string(kOutcomeNotVerified) +
+                  " (no acknowledgement for block 3 of 240, pass 3; blocks 40, 41, 126 and 130 "
+                  "still differ after pass 3)");
 }
 
 TEST(Write, ACorruptedReadBackMakesThreePasses) {
@@ -230,8 +234,13 @@ TEST(Write, ACorruptedReadBackMakesThreePasses) {
               (std::vector<ShownMessage>{
                   {"Tried to write 3 times, giving up now", MessageIcon::Exclamation, kAppTitle}}));
     EXPECT_EQ(s.EventsOf(Kind::Reset).size(), 1u);
+    // Told once, after the reset: the block that still differs after the last pass.
     EXPECT_EQ(s.reporter.Status(),
-              std::string(kOutcomeNotVerified) + " (a difference in block 200 of 240)");
+              std::string(kOutcomeNotVerified) + " (block 200 still differs after pass 3)");
+    std::vector<std::string> told;
+    for (const auto& where : s.reporter.failures)
+        if (!where.empty()) told.push_back(where);
+    EXPECT_EQ(told, std::vector<std::string>{"block 200 still differs after pass 3"});
 }
 
 TEST(Write, NothingIsSentThatDoesNotPack) {

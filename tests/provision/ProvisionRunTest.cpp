@@ -50,6 +50,26 @@ std::string MacOf(const EepromImage& image) {
 }
 
 // A log line split at its commas (the test's results hold none).
+// The fields of a CSV line; a quoted field may hold commas and doubled quotes.
+QStringList CsvFields(const QString& line) {
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += c;
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields << QString();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
 struct LogLine {
     QString mac;
     QString banner;
@@ -101,7 +121,7 @@ class ProvisionRunTest : public ::testing::Test {
         const QStringList all = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
         EXPECT_EQ(all.value(0), provision::kLogHeader);
         for (const QString& line : all.mid(1)) {
-            const QStringList f = line.split(',');
+            const QStringList f = CsvFields(line);
             EXPECT_EQ(f.size(), 7) << line.toStdString();
             lines.push_back({f.value(1), f.value(2), f.value(4), f.value(5)});
         }

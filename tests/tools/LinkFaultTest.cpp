@@ -157,8 +157,13 @@ TEST(KilledUnit, InTheMiddleOfAWrite) {
     EXPECT_EQ(link.Write(), LinkOutcome::Failed);
     const std::vector<std::string> texts = reporter.MessageTexts();
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.front(), kMsgPutFailure);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), TriedToWriteMessage(3)), texts.end());
+    // The port went with the unit: the write says so and ends, with no passes or reset that
+    // could not reach it.
+    EXPECT_EQ(texts, std::vector<std::string>{kMsgPutFailure});
+    EXPECT_EQ(reporter.Status().rfind(
+                  std::string(kOutcomePortGone) + " (the unit's port went away at block ", 0),
+              0u)
+        << reporter.Status();
     ExpectPromptAndQuiet(link, reporter, "write");
 }
 

@@ -113,7 +113,7 @@ TEST(FailuresSayWhere, AfterTheUnitsMessage) {
     SimProcess sim({"--rate", "19200", "--no-ack-block", "3", "--reset-silence", "300"});
     const QString file = SaveImage(
         dir, "ok.Kivo9", StartupImage([](ConfigurationRecord& r) { r.txtRIC[3] = "0001234"; }));
-    const Finished write = Kivo({"write", "-p", sim.Device(), "-b", "19200", file});
+    const Finished write = Kivo({"write", "--full", "-p", sim.Device(), "-b", "19200", file});
     EXPECT_EQ(write.status, 3);
     EXPECT_TRUE(write.err.contains("kivo write: no acknowledgement for block 3 of 240"))
         << write.err.toStdString();
