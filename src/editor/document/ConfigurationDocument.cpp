@@ -1,16 +1,21 @@
-// frmMain: the File menu and the editing aids that change many fields at once.
-#include <QComboBox>
+#include "ConfigurationDocument.h"
+
+#include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QStatusBar>
-#include <stdexcept>
+#include <QTimer>
 
 #include "BreakDown.h"
 #include "ConfigurationFile.h"
+#include "ConfigurationForm.h"
+#include "EditWatch.h"
+#include "FileDrop.h"
 #include "FormHistory.h"
-#include "MainWindow.h"
 #include "ProblemReport.h"
+#include "RecentFiles.h"
+#include "RecordCheck.h"
 #include "RecordDefaults.h"
+#include "RecordDiff.h"
 #include "Trap.h"
 
 namespace kivo::editor {
@@ -22,154 +27,279 @@ const QString kFilter = QStringLiteral("Kivo9 (*.Kivo9)|*.Kivo9|All Files (*.*)|
 
 } // namespace
 
-QString MainWindow::chooseFile(FileDialogKind kind, const QString& title) {
-    return chooseFile_(FileDialogRequest{kind, title, CurrentPath_, CurrentFile_, kFilter});
+ConfigurationDocument::ConfigurationDocument(ConfigurationForm& form, const WindowPrompts& prompts,
+                                             QWidget* window)
+    : QObject(window), form_(form), prompts_(prompts), window_(window) {
+    history_ = new FormHistory(form_, window);
+    connect(&form_, &ConfigurationForm::stepStarting, history_, &FormHistory::beginStep);
+    // A change runs one comparison once the event that made it has finished, however many
+    // controls it touched (an Open sets hundreds).
+    connect(&form_, &ConfigurationForm::changed, this, [this] {
+        if (stateCheckPending_) return;
+        stateCheckPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            stateCheckPending_ = false;
+            emit stateChanged();
+        });
+    });
+    recent_ = LoadRecentFiles();
+    new FileDrop(
+        window, [this] { return !busy_ && !QApplication::activeModalWidget(); },
+        [this](const QString& path) {
+            TrapEvent(kModuleMain, "Form_OLEDragDrop", [&] { openChosenFile(path); });
+        });
 }
 
-void MainWindow::showDecodeProblems(const DecodeResult& decode) {
-    if (decode.invalidLayout) say(kInvalidLayoutMessage);
+ConfigurationDocument::~ConfigurationDocument() {
+    // The history watches the application's focus; while the window's widgets go, a focus
+    // change must not reach a window that is half gone.
+    delete history_;
+    history_ = nullptr;
+}
+
+QString ConfigurationDocument::savePath() const {
+    return hasFile_ ? currentPath_ + currentFile_ : QString();
+}
+
+QString ConfigurationDocument::name() const {
+    return hasFile_ ? currentFile_ : QStringLiteral("Untitled");
+}
+
+bool ConfigurationDocument::isEdited() const {
+    return !SameEdits(form_.record(), saved_);
+}
+
+void ConfigurationDocument::start(const QString& path, const QString& file) {
+    currentPath_ = path;
+    currentFile_ = file;
+    hasFile_ = false;
+    form_.controls().txtFileName->clear();
+    markSaved();
+    history_->restart();
+}
+
+void ConfigurationDocument::markSaved() {
+    saved_ = form_.record();
+    emit stateChanged();
+}
+
+void ConfigurationDocument::setFile(const QString& fullPath) {
+    std::string file, folder;
+    BreakDown(fullPath.toStdString(), file, folder);
+    currentFile_ = QString::fromStdString(file);
+    currentPath_ = QString::fromStdString(folder);
+    hasFile_ = true;
+    form_.controls().txtFileName->setText(currentFile_);
+}
+
+QString ConfigurationDocument::chooseFile(FileDialogKind kind, const QString& title) const {
+    return prompts_.chooseFile(FileDialogRequest{kind, title, currentPath_, currentFile_, kFilter});
+}
+
+void ConfigurationDocument::showDecodeProblems(const DecodeResult& decode,
+                                               const EepromImage& image) {
+    if (decode.invalidLayout) prompts_.say(kInvalidLayoutMessage);
     if (decode.problems.empty()) return;
     RecordDecodeProblems(decode.problems);
-    auto report = std::make_shared<ProblemReport>(DecodeProblemReport(decode.problems));
-    showMessage_(Message{ReportText(*report), MessageIcon::Exclamation, kTitle, report});
+    auto report = std::make_shared<ProblemReport>(DecodeProblemReport(decode.problems, &image));
+    prompts_.showMessage(Message{ReportText(*report), MessageIcon::Exclamation, kTitle, report});
 }
 
-void MainWindow::MenuFileNew_Click() {
-    TrapEvent(kModuleMain, "MenuFileNew_Click", [&] {
-        if (!mayDropEdits()) return;
-        history_->beginStep("New");
-        TrapProc(kModuleMain, "ClearForm", [&] {
-            ConfigurationRecord r = record();
-            ClearForm(r);
-            setRecord(r);
-            c_.txtFileName->clear();
-        });
-        markUnedited();
+bool ConfigurationDocument::newDocument() {
+    if (!mayDropEdits()) return false;
+    TrapProc(kModuleMain, "ClearForm", [&] {
+        ConfigurationRecord r = form_.record();
+        ClearForm(r);
+        form_.setRecord(r);
     });
+    // The remembered file still seeds the next Save's dialog.
+    hasFile_ = false;
+    form_.controls().txtFileName->clear();
+    history_->restart();
+    markSaved();
+    emit statusMessage(QStringLiteral("New configuration"));
+    return true;
 }
 
-void MainWindow::MenuFileOpen_Click() {
-    TrapEvent(kModuleMain, "MenuFileOpen_Click", [&] {
-        if (!mayDropEdits()) return;
-        const QString path = chooseFile(FileDialogKind::Open, "Open Configuration File");
-        if (path.isEmpty()) return;
-        openFile(path);
-    });
+bool ConfigurationDocument::open() {
+    if (!mayDropEdits()) return false;
+    const QString path = chooseFile(FileDialogKind::Open, "Open Configuration File");
+    return !path.isEmpty() && openFile(path);
 }
 
-bool MainWindow::openFile(const QString& path) {
+bool ConfigurationDocument::openFile(const QString& path) {
     // Read into copies: a refused file changes nothing at all.
     EepromImage image = image_;
-    ConfigurationRecord r = record();
+    ConfigurationRecord r = form_.record();
     const FileResult result = ReadProfile(path.toStdString(), image, r);
     if (!result.ok) {
-        say(QString::fromStdString(result.error), MessageIcon::Exclamation);
+        prompts_.say(QString::fromStdString(result.error), MessageIcon::Exclamation);
         return false;
     }
-    std::string file, folder;
-    BreakDown(path.toStdString(), file, folder);
-    CurrentFile_ = QString::fromStdString(file);
-    CurrentPath_ = QString::fromStdString(folder);
-    c_.txtFileName->setText(CurrentFile_);
+    setFile(path);
     image_ = image;
-    history_->beginStep("Open " + CurrentFile_);
-    setRecord(r);
-    markUnedited();
-    showDecodeProblems(result.decode);
-    statusBar()->showMessage("Opened " + path);
+    form_.setRecord(r);
+    // A new document: its history starts with the file as opened.
+    history_->restart();
+    markSaved();
+    showDecodeProblems(result.decode, image_);
+    emit statusMessage("Opened " + path);
     rememberFile(path);
-    ImageLoaded_ = true;
-    QMetaObject::invokeMethod(worker_, [w = worker_] { w->setImageLoaded(); });
-    if (IsConnected_) c_.cmdPut->setEnabled(true);
+    imageLoaded_ = true;
+    emit imageLoadedChanged();
     return true;
 }
 
-void MainWindow::MenuFileSave_Click() {
-    TrapEvent(kModuleMain, "MenuFileSave_Click", [&] { saveToCurrentFile(); });
+void ConfigurationDocument::openChosenFile(const QString& path) {
+    if (busy_ || !mayDropEdits()) return;
+    if (openFile(QFileInfo(path).absoluteFilePath()) || QFileInfo::exists(path)) return;
+    // Gone (moved, deleted, a removed stick): it leaves the list.
+    QStringList files = LoadRecentFiles();
+    files.removeAll(WithRecentFile({}, path).constFirst()); // as the list spells it
+    setRecent(files);
 }
 
-void MainWindow::MenuFileSaveAs_Click() {
-    TrapEvent(kModuleMain, "MenuFileSaveAs_Click", [&] { saveAs(); });
+bool ConfigurationDocument::save() {
+    return hasFile_ ? writeProfile(savePath()) : saveAs();
 }
 
-bool MainWindow::saveToCurrentFile() {
-    if (c_.txtFileName->text().isEmpty()) return saveAs();
-    return WriteProfile(CurrentPath_ + CurrentFile_);
-}
-
-bool MainWindow::saveAs() {
+bool ConfigurationDocument::saveAs() {
     const QString path = chooseFile(FileDialogKind::Save, "Save Configuration File");
-    if (path.isEmpty()) return false;
-    if (!WriteProfile(path)) return false;
-    std::string file, folder;
-    BreakDown(path.toStdString(), file, folder);
-    CurrentFile_ = QString::fromStdString(file);
-    CurrentPath_ = QString::fromStdString(folder);
-    c_.txtFileName->setText(CurrentFile_);
+    if (path.isEmpty() || !writeProfile(path)) return false;
+    setFile(path);
+    emit stateChanged();
     return true;
 }
 
-void MainWindow::MenuFileExit_Click() {
-    TrapEvent(kModuleMain, "MenuFileExit_Click", [&] { close(); });
-}
-
-bool MainWindow::WriteProfile(const QString& fullPath) {
+bool ConfigurationDocument::writeProfile(const QString& fullPath) {
     bool saved = false;
     TrapProc(kModuleMain, "WriteProfile", [&] {
-        ConfigurationRecord r = record();
+        ConfigurationRecord r = form_.record();
         EepromImage image = image_;
+        // What the unit would refuse is saved only on purpose.
+        if (const auto problems = CheckRecord(r, image, nullptr); !problems.empty()) {
+            auto report = std::make_shared<ProblemReport>(
+                RecordProblemReport(problems, "The configuration breaks these rules"));
+            if (!prompts_.confirmProblems(
+                    Message{ReportText(*report), MessageIcon::Exclamation, kTitle, report},
+                    "Save anyway")) {
+                emit statusMessage("Not saved: " + fullPath);
+                return;
+            }
+        }
         const FileResult result = kivo::WriteProfile(fullPath.toStdString(), r, image);
         if (!result.ok) {
             if (result.packProblems.empty()) {
-                say(QString::fromStdString(result.error), MessageIcon::Exclamation);
+                prompts_.say(QString::fromStdString(result.error), MessageIcon::Exclamation);
             } else {
                 RecordPackProblems(result.packProblems);
                 auto report = std::make_shared<ProblemReport>(
                     PackProblemReport(result.packProblems, "Not saved"));
-                showMessage_(
+                prompts_.showMessage(
                     Message{ReportText(*report), MessageIcon::Exclamation, kTitle, report});
             }
-            statusBar()->showMessage("Not saved: " + fullPath);
+            emit statusMessage("Not saved: " + fullPath);
             return;
         }
-        // The window shows what was saved, as read back from the image.
+        // The window shows what was saved, as read back from the image; a value the unit keeps
+        // in steps (repeat times: 10 s) is told as stored.
+        QStringList stored;
+        for (const FieldInfo* field : DifferingFields(form_.record(), r))
+            if (field->id != FieldId::txtVer)
+                stored << QStringLiteral("%1 stored as %2")
+                              .arg(QString::fromStdString(field->caption),
+                                   QString::fromLatin1(field->Get(r)));
         image_ = image;
         history_->beginStep("Save");
-        setRecord(r);
-        markUnedited();
-        showDecodeProblems(result.decode);
-        statusBar()->showMessage("Saved " + fullPath);
+        form_.setRecord(r);
+        history_->settle();
+        markSaved();
+        showDecodeProblems(result.decode, image_);
+        emit statusMessage("Saved " + fullPath +
+                           (stored.isEmpty() ? QString() : " (" + stored.join(", ") + ")"));
         rememberFile(fullPath);
         if (!result.notAtomic.empty())
-            say("Saved " + fullPath + ", " + QString::fromStdString(result.notAtomic) +
-                    ". Had the save failed half-way, the file would have been damaged.",
-                MessageIcon::Information);
+            prompts_.say("Saved " + fullPath + ", " + QString::fromStdString(result.notAtomic) +
+                             ". Had the save failed half-way, the file would have been damaged.",
+                         MessageIcon::Information);
         saved = true;
     });
     return saved;
 }
 
-void MainWindow::cmdSetRates_Click() {
-    TrapEvent(kModuleMain, "cmdSetRates_Click", [&] {
-        history_->beginStep("Copy");
-        ConfigurationRecord r = record();
-        CopyDefaults(r);
-        for (std::size_t k = 0; k < kSlots; ++k) {
-            c_.lstType[k]->setCurrentIndex(r.lstType[k]);
-            c_.lstBaud[k]->setCurrentIndex(r.lstBaud[k]);
-        }
-    });
+bool ConfigurationDocument::mayDropEdits() {
+    if (!isEdited()) return true;
+    switch (prompts_.askSave(name())) {
+    case SaveAnswer::Save:
+        // A value still being typed is checked as if its field were left.
+        return form_.settleTypedField() && save();
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
-void MainWindow::cmdMACincrement_Click() {
-    TrapEvent(kModuleMain, "cmdMACincrement_Click", [&] {
-        ConfigurationRecord r = record();
-        if (!IncrementMac(r))
-            throw std::invalid_argument("Type mismatch: a MAC address byte is not hexadecimal");
-        history_->beginStep("Increment");
-        for (std::size_t i = 0; i < c_.txtMAC.size(); ++i)
-            c_.txtMAC[i]->setText(QString::fromLatin1(r.txtMAC[i]));
-    });
+void ConfigurationDocument::showUnitConfiguration(const EepromImage& image,
+                                                  const ConfigurationRecord& record,
+                                                  const QString& caption,
+                                                  const DecodeResult* decode) {
+    image_ = image;
+    if (decode && !imageLoaded_) {
+        imageLoaded_ = true;
+        emit imageLoadedChanged();
+    }
+    history_->beginStep(caption);
+    if (record != form_.record()) form_.setRecord(record);
+    history_->settle();
+    emit stateChanged();
+    if (decode) showDecodeProblems(*decode, image);
+}
+
+void ConfigurationDocument::takeValues(const ConfigurationRecord& record, const QString& caption) {
+    history_->beginStep(caption);
+    form_.setRecord(record);
+    history_->settle();
+    emit stateChanged();
+}
+
+void ConfigurationDocument::rememberFile(const QString& path) {
+    // Read again first: another window may have added files since.
+    setRecent(WithRecentFile(LoadRecentFiles(), path));
+}
+
+void ConfigurationDocument::clearRecentFiles() {
+    setRecent({});
+}
+
+void ConfigurationDocument::setRecent(const QStringList& files) {
+    SaveRecentFiles(files);
+    recent_ = files;
+    emit recentFilesChanged(files);
+}
+
+bool ConfigurationDocument::mayLeaveFieldForStep(bool undo) {
+    QLineEdit* field = form_.typedField();
+    history_->settle();
+    if (!field) return true;
+    // Undoing that field's own typing needs no check: it takes the value away.
+    if (undo && field == history_->topTypingField()) return true;
+    const bool valid = form_.settleTypedField();
+    history_->settle(); // the check may have completed the value ("1240" is "0001240")
+    return valid;
+}
+
+void ConfigurationDocument::undo() {
+    if (!mayLeaveFieldForStep(true)) return;
+    history_->stack().undo();
+    emit stateChanged();
+}
+
+void ConfigurationDocument::redo() {
+    if (!mayLeaveFieldForStep(false)) return;
+    history_->stack().redo();
+    emit stateChanged();
 }
 
 } // namespace kivo::editor

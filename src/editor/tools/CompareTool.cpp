@@ -1,39 +1,46 @@
-// frmMain: Tools, Compare with Unit. The unit is read into an image of its own on the link's
-// thread; the window changes only when the user takes a unit's value, each take one undo step.
+#include "CompareTool.h"
+
 #include <QAction>
 #include <QMenu>
 
-#include "CompareDialog.h"
+#include "ConfigurationDocument.h"
+#include "ConfigurationForm.h"
 #include "Decode.h"
 #include "Encode.h"
-#include "FormHistory.h"
-#include "MainWindow.h"
 #include "RecordDiff.h"
 #include "Trap.h"
+#include "UnitSession.h"
 
 namespace kivo::editor {
 
-void MainWindow::setUpCompare() {
-    compareAction_ = toolsMenu()->addAction("&Compare with Unit…");
-    compareAction_->setObjectName("MenuToolsCompare");
-    compareAction_->setStatusTip("Read the unit and list the fields that differ from the window");
-    connect(compareAction_, &QAction::triggered, this, [this] {
-        TrapEvent(kModuleMain, "MenuToolsCompare_Click",
-                  [&] { startUnitCommand(UnitCommand::Compare); });
+CompareTool::CompareTool(QMenu* tools, ConfigurationForm& form, ConfigurationDocument& document,
+                         UnitSession& unit, const WindowPrompts& prompts, QWidget* window)
+    : QObject(window), form_(form), document_(document), unit_(unit), prompts_(prompts),
+      window_(window) {
+    action_ = tools->addAction("&Compare with Unit…");
+    action_->setObjectName("MenuToolsCompare");
+    action_->setStatusTip("Read the unit and list the fields that differ from the window");
+    connect(action_, &QAction::triggered, this, [this] {
+        TrapEvent(kModuleMain, "MenuToolsCompare_Click", [&] {
+            if (!form_.settleTypedField()) return;
+            unit_.start(UnitCommand::Compare, document_.image(), form_.record());
+        });
     });
-    connect(worker_, &LinkWorker::readForComparison, this, &MainWindow::showComparison);
-    updateToolActions();
+    connect(&unit_, &UnitSession::readForComparison, this, &CompareTool::showComparison);
+    connect(&unit_, &UnitSession::busyChanged, this, &CompareTool::updateAction);
+    connect(&unit_, &UnitSession::connectedChanged, this, &CompareTool::updateAction);
+    updateAction();
 }
 
-void MainWindow::updateToolActions() {
-    if (compareAction_) compareAction_->setEnabled(IsConnected_ && !exchangeRunning_);
+void CompareTool::updateAction() {
+    action_->setEnabled(unit_.isConnected() && !unit_.isBusy());
 }
 
-void MainWindow::showComparison(const EepromImage& unitImage) {
+void CompareTool::showComparison(const EepromImage& unitImage) {
     TrapEvent(kModuleMain, "showComparison", [&] {
-        // The window as a write would send it: its fields packed into its image.
-        const ConfigurationRecord form = record();
-        EepromImage formImage = image_;
+        // The form as a write would send it: its fields packed into its image.
+        const ConfigurationRecord form = form_.record();
+        EepromImage formImage = document_.image();
         PackEEprom(form, formImage); // a field that does not pack leaves its bytes as they were
         ConfigurationRecord unit = form;
         InterpretEEprom(unitImage, unit);
@@ -43,24 +50,25 @@ void MainWindow::showComparison(const EepromImage& unitImage) {
         for (const ByteRun& run : d.bytes)
             byteLines << QString::fromStdString(DescribeByteRun(run, formImage, unitImage));
         if (ComparedFields(form, unit).empty() && byteLines.isEmpty()) {
-            say("The unit holds the configuration shown in the window.", MessageIcon::Information);
+            prompts_.say("The unit holds the configuration shown in the window.",
+                         MessageIcon::Information);
             return;
         }
-        delete compareDialog_;
-        compareDialog_ = new CompareDialog(
-            this, [this] { return record(); }, unit, byteLines,
+        delete dialog_;
+        dialog_ = new CompareDialog(
+            window_, [this] { return form_.record(); }, unit, byteLines,
             [this, unit](const std::vector<const FieldInfo*>& fields) {
                 takeUnitValues(unit, fields);
             });
-        compareDialog_->open();
+        dialog_->open();
     });
 }
 
-void MainWindow::takeUnitValues(const ConfigurationRecord& unit,
-                                const std::vector<const FieldInfo*>& fields) {
+void CompareTool::takeUnitValues(const ConfigurationRecord& unit,
+                                 const std::vector<const FieldInfo*>& fields) {
     TrapEvent(kModuleMain, "cmdTake_Click", [&] {
         if (fields.empty()) return;
-        ConfigurationRecord r = record();
+        ConfigurationRecord r = form_.record();
         bool counters = false;
         for (const FieldInfo* field : fields) {
             field->Set(r, field->Get(unit));
@@ -72,12 +80,10 @@ void MainWindow::takeUnitValues(const ConfigurationRecord& unit,
             r.ChannelSpacing = unit.ChannelSpacing;
             r.optChanSpace = unit.optChanSpace;
         }
-        history_->beginStep(fields.size() == 1
-                                ? QString::fromStdString(fields[0]->caption) + " from the unit"
-                                : QStringLiteral("Values from the unit"));
-        setRecord(r);
-        history_->settle();
-        if (compareDialog_) compareDialog_->refresh();
+        document_.takeValues(r, fields.size() == 1
+                                    ? QString::fromStdString(fields[0]->caption) + " from the unit"
+                                    : QStringLiteral("Values from the unit"));
+        if (dialog_) dialog_->refresh();
     });
 }
 

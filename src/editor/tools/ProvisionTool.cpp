@@ -1,41 +1,59 @@
-// frmMain: the Tools menu's production run, in the engineering layout only. Provision Units runs on
-// the link thread like the unit commands, and the window stays locked while it does.
+#include "ProvisionTool.h"
+
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 
-#include "MainWindow.h"
+#include "ConfigurationDocument.h"
+#include "ConfigurationForm.h"
 #include "ProvisionDialog.h"
+#include "UnitSession.h"
 
 namespace kivo::editor {
 
-void MainWindow::buildToolsMenu() {
-    provisionAction_ = toolsMenu()->addAction("Provision Units…");
-    provisionAction_->setObjectName("MenuToolsProvision");
-    connect(provisionAction_, &QAction::triggered, this, &MainWindow::MenuToolsProvision_Click);
+ProvisionTool::ProvisionTool(QMenu* tools, ConfigurationForm& form, ConfigurationDocument& document,
+                             UnitSession& unit, const WindowPrompts& prompts, QWidget* window)
+    : QObject(window), form_(form), document_(document), unit_(unit), prompts_(prompts),
+      window_(window) {
+    QAction* action = tools->addAction("Provision Units…");
+    action->setObjectName("MenuToolsProvision");
+    connect(action, &QAction::triggered, this, &ProvisionTool::MenuToolsProvision_Click);
+    // Its own run keeps it open; another exchange closes the way in.
+    connect(&unit_, &UnitSession::busyChanged, action, [this, action](bool busy) {
+        action->setEnabled(!busy || (dialog_ && dialog_->running()));
+    });
 }
 
-void MainWindow::MenuToolsProvision_Click() {
-    if (!provisionDialog_) {
+ProvisionTool::~ProvisionTool() {
+    requestStop();
+}
+
+ProvisionDialog* ProvisionTool::dialog() const {
+    return dialog_;
+}
+
+void ProvisionTool::requestStop() {
+    if (dialog_) dialog_->requestStop();
+}
+
+void ProvisionTool::MenuToolsProvision_Click() {
+    if (!form_.settleTypedField()) return;
+    if (!dialog_) {
         ProvisionContext context;
-        context.linkThread = &linkThread_;
-        context.makeTransport = makeTransport_;
-        context.selection = [this] { return portSelection(); };
-        context.record = [this] { return record(); };
-        context.image = [this] { return image_; };
-        context.showMessage = [this](const Message& message) { showMessage_(message); };
+        context.linkThread = unit_.linkThread();
+        context.makeTransport = unit_.makeTransport();
+        context.selection = [this] { return unit_.portSelection(); };
+        context.record = [this] { return form_.record(); };
+        context.image = [this] { return document_.image(); };
+        context.showMessage = [this](const Message& message) { prompts_.showMessage(message); };
         context.chooseFile = [this](const FileDialogRequest& request) {
-            return chooseFile_(request);
+            return prompts_.chooseFile(request);
         };
-        provisionDialog_ = new ProvisionDialog(std::move(context), this);
-        connect(provisionDialog_, &ProvisionDialog::runningChanged, this, [this](bool running) {
-            setExchangeRunning(running);
-            if (!running && closeWhenIdle_) close();
-        });
+        dialog_ = new ProvisionDialog(std::move(context), window_);
+        connect(dialog_, &ProvisionDialog::runningChanged, &unit_, &UnitSession::setHeldElsewhere);
     }
-    provisionDialog_->setWindowModality(Qt::WindowModal);
-    provisionDialog_->show();
-    provisionDialog_->raise();
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->show();
+    dialog_->raise();
 }
 
 } // namespace kivo::editor

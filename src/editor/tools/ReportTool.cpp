@@ -1,13 +1,13 @@
-// frmMain: Tools, Export Report: the commissioning report of the configuration the window
-// holds, as a save would store it.
+#include "ReportTool.h"
+
 #include <QAction>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStatusBar>
 
+#include "ConfigurationDocument.h"
+#include "ConfigurationForm.h"
 #include "Encode.h"
-#include "MainWindow.h"
 #include "ProblemReport.h"
 #include "Report.h"
 #include "Trap.h"
@@ -21,41 +21,46 @@ const QString kReportFilter =
 
 } // namespace
 
-void MainWindow::setUpReport() {
-    QAction* action = toolsMenu()->addAction("Export &Report…");
+ReportTool::ReportTool(QMenu* tools, ConfigurationForm& form, ConfigurationDocument& document,
+                       const WindowPrompts& prompts, QObject* parent)
+    : QObject(parent), form_(form), document_(document), prompts_(prompts) {
+    QAction* action = tools->addAction("Export &Report…");
     action->setObjectName("MenuToolsReport");
     action->setStatusTip("Save the configuration as a commissioning report (PDF or web page)");
-    connect(action, &QAction::triggered, this, &MainWindow::MenuToolsReport_Click);
+    connect(action, &QAction::triggered, this, &ReportTool::MenuToolsReport_Click);
 }
 
-void MainWindow::MenuToolsReport_Click() {
+void ReportTool::MenuToolsReport_Click() {
     TrapEvent(kModuleMain, "MenuToolsReport_Click", [&] {
+        if (!form_.settleTypedField()) return;
         // The report shows what a save would store: the form packed into its image.
         report::ReportSource source;
-        source.record = record();
-        source.image = image_;
+        source.record = form_.record();
+        source.image = document_.image();
         if (const auto problems = PackEEprom(source.record, source.image); !problems.empty()) {
             RecordPackProblems(problems);
             auto report =
                 std::make_shared<ProblemReport>(PackProblemReport(problems, "No report made"));
-            showMessage_(Message{ReportText(*report), MessageIcon::Exclamation, kTitle, report});
+            prompts_.showMessage(
+                Message{ReportText(*report), MessageIcon::Exclamation, kTitle, report});
             return;
         }
-        source.name = documentName();
+        source.name = document_.name();
         source.date = QDateTime::currentDateTime();
 
-        const QString suggested = QFileInfo(documentName()).completeBaseName() + ".pdf";
-        QString path = chooseFile_(FileDialogRequest{FileDialogKind::Save, "Export Report",
-                                                     CurrentPath_, suggested, kReportFilter});
+        const QString suggested = QFileInfo(document_.name()).completeBaseName() + ".pdf";
+        QString path = prompts_.chooseFile(FileDialogRequest{FileDialogKind::Save, "Export Report",
+                                                             document_.currentPath(), suggested,
+                                                             kReportFilter});
         if (path.isEmpty()) return;
         if (!report::FormatForPath(path)) path += ".pdf"; // a name typed without its extension
         if (const QString error = report::WriteReport(source, path, report::DefaultPaper());
             !error.isEmpty()) {
-            say(error, MessageIcon::Exclamation);
-            statusBar()->showMessage("No report made: " + path);
+            prompts_.say(error, MessageIcon::Exclamation);
+            emit statusMessage("No report made: " + path);
             return;
         }
-        statusBar()->showMessage("Report saved to " + path);
+        emit statusMessage("Report saved to " + path);
     });
 }
 

@@ -1,19 +1,17 @@
-// frmMain: the unit commands. The link runs on its own thread; the window shows its busy
-// label, progress and messages and stays locked (but painting) while an exchange runs.
-#include <QAction>
+#include "UnitSession.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QTabWidget>
 #include <QTimer>
 
-#include "FormHistory.h"
-#include "MainWindow.h"
-#include "Trap.h"
+#include "EditWatch.h"
+#include "Encode.h"
+#include "FormControls.h"
+#include "LinkTexts.h"
 
 namespace kivo::editor {
 
@@ -27,8 +25,10 @@ void SetBackground(QLabel* label, const QColor& colour) {
 
 } // namespace
 
-void MainWindow::startLink(const WindowOptions& options) {
-    worker_ = new LinkWorker(options.makeTransport ? options.makeTransport() : nullptr);
+UnitSession::UnitSession(FormControls& c, const UnitOptions& options, const WindowPrompts& prompts,
+                         QObject* parent)
+    : QObject(parent), c_(c), prompts_(prompts), makeTransport_(options.makeTransport) {
+    worker_ = new LinkWorker(makeTransport_ ? makeTransport_() : nullptr);
     worker_->moveToThread(&linkThread_);
     linkThread_.setObjectName("link");
     linkThread_.start();
@@ -39,7 +39,7 @@ void MainWindow::startLink(const WindowOptions& options) {
     LinkWorker* w = worker_;
     connect(w, &LinkWorker::messageRequested, this,
             [this](const Message& message, const MessageDone& done) {
-                say(message.text, message.icon, message.caption);
+                prompts_.showMessage(message);
                 done->release();
             });
     connect(w, &LinkWorker::busyCaptionChanged, c_.lblBusy, &QLabel::setText);
@@ -47,11 +47,8 @@ void MainWindow::startLink(const WindowOptions& options) {
     connect(w, &LinkWorker::progressChanged, c_.pb100, &QProgressBar::setValue);
     connect(w, &LinkWorker::progressVisibleChanged, c_.pb100, &QProgressBar::setVisible);
     connect(w, &LinkWorker::connectionStateChanged, this, [this](bool connected, bool loaded) {
-        ImageLoaded_ = ImageLoaded_ || loaded;
-        if (connected)
-            ConnectEnable();
-        else
-            ConnectDisable();
+        imageLoaded_ = imageLoaded_ || loaded;
+        showConnected(connected);
     });
     connect(w, &LinkWorker::versionLinesReceived, this,
             [this](const QString& banner, const QString& compiled) {
@@ -59,21 +56,43 @@ void MainWindow::startLink(const WindowOptions& options) {
                 c_.txtVer[1]->setText(compiled);
             });
     connect(w, &LinkWorker::rateSelected, c_.lstBaudPC, &QComboBox::setCurrentIndex);
-    connect(w, &LinkWorker::imageChanged, this, &MainWindow::linkImageChanged);
-    connect(w, &LinkWorker::statusLine, this, &MainWindow::showStatusLine);
-    connect(w, &LinkWorker::finished, this, [this](UnitCommand command) {
-        setExchangeRunning(false);
-        emit unitCommandFinished(command);
-        if (closeWhenIdle_) close();
+    connect(w, &LinkWorker::imageChanged, this,
+            [this](const EepromImage& image, const ConfigurationRecord& record, bool decoded,
+                   const DecodeResult& decode) {
+                if (!decoded) {
+                    sending_.image = image;
+                    sending_.record = record;
+                    emit unitWriting(image, record);
+                    return;
+                }
+                imageLoaded_ = true;
+                content_ = UnitContent{image, record, UnitContent::How::Read,
+                                       QDateTime::currentDateTime()};
+                emit unitRead(image, record, decode);
+                emit contentChanged();
+            });
+    connect(w, &LinkWorker::statusLine, this, [this](const QString& line, bool failed) {
+        succeeded_ = !failed;
+        if (running_ == UnitCommand::Write && !failed && line == QLatin1String(kOutcomeWritten)) {
+            content_ = sending_;
+            content_->how = UnitContent::How::Written;
+            content_->when = QDateTime::currentDateTime();
+            emit contentChanged();
+        }
+        emit statusLine(line, failed);
     });
+    connect(w, &LinkWorker::readForComparison, this, &UnitSession::readForComparison);
+    connect(w, &LinkWorker::finished, this, &UnitSession::commandFinished);
+
+    connect(c_.tmrConnect, &QTimer::timeout, this, &UnitSession::tmrConnect_Timer);
+    showConnected(false);
 }
 
-void MainWindow::showStatusLine(const QString& line) {
-    // Shortened in its middle when it does not fit (fitStatusMessage).
-    statusBar()->showMessage(line);
+UnitSession::~UnitSession() {
+    stop();
 }
 
-void MainWindow::stopLink() {
+void UnitSession::stop() {
     if (!worker_) return;
     worker_->abandon();
     linkThread_.quit();
@@ -82,28 +101,16 @@ void MainWindow::stopLink() {
     worker_ = nullptr;
 }
 
-void MainWindow::wireCommands() {
-    struct Command {
-        QPushButton* button;
-        UnitCommand command;
-    };
-    const Command commands[] = {
-        {c_.cmdConnect, UnitCommand::Connect}, {c_.cmdAutoBaud, UnitCommand::AutoBaud},
-        {c_.cmdGet, UnitCommand::Read},        {c_.cmdPut, UnitCommand::Write},
-        {c_.cmdReset, UnitCommand::Reset},     {c_.cmdMACwrite, UnitCommand::MacWrite},
-    };
-    for (const Command& command : commands)
-        connect(command.button, &QPushButton::clicked, this,
-                [this, id = command.command] { startUnitCommand(id); });
-    for (std::size_t i = 0; i < c_.cmdPreamble.size(); ++i)
-        connect(c_.cmdPreamble[i], &QPushButton::clicked, this,
-                [this, i] { startUnitCommand(UnitCommand::Preamble, static_cast<int>(i)); });
-    connect(c_.tmrConnect, &QTimer::timeout, this, &MainWindow::tmrConnect_Timer);
-    connect(c_.cmdSetRates, &QPushButton::clicked, this, &MainWindow::cmdSetRates_Click);
-    connect(c_.cmdMACincrement, &QPushButton::clicked, this, &MainWindow::cmdMACincrement_Click);
+QString UnitSession::stateText(const ConfigurationRecord& form) const {
+    if (!content_) return {};
+    if (!SameEdits(content_->record, form)) return QStringLiteral("unit differs from the form");
+    const QString time = content_->when.toString("HH:mm");
+    return content_->how == UnitContent::How::Read
+               ? QStringLiteral("unit: read %1").arg(time)
+               : QStringLiteral("unit: written and verified %1").arg(time);
 }
 
-PortSelection MainWindow::portSelection() const {
+PortSelection UnitSession::portSelection() const {
     PortSelection selection;
     selection.port = c_.lstComPort->currentText().toStdString();
     selection.rateIndex = c_.lstBaudPC->currentIndex();
@@ -111,77 +118,78 @@ PortSelection MainWindow::portSelection() const {
     return selection;
 }
 
-void MainWindow::startUnitCommand(UnitCommand command, int mode) {
-    if (exchangeRunning_ || !worker_) return;
-    LinkJob job{command, mode, image_, record(), portSelection()};
-    setExchangeRunning(true);
+bool UnitSession::start(UnitCommand command, const EepromImage& image,
+                        const ConfigurationRecord& record, int mode) {
+    if (busy_ || !worker_) return false;
+    LinkJob job{command, mode, image, record, portSelection()};
+    running_ = command;
+    sending_ = UnitContent{image, record, UnitContent::How::Written, {}};
+    succeeded_ = false;
+    setBusy(true);
     QMetaObject::invokeMethod(
         worker_, [w = worker_, job] { w->run(job); }, Qt::QueuedConnection);
+    return true;
 }
 
-void MainWindow::tmrConnect_Timer() {
+void UnitSession::commandFinished(UnitCommand command) {
+    // A MAC write changes only the address of what the unit is known to hold.
+    if (command == UnitCommand::MacWrite && succeeded_ && content_) {
+        content_->record.txtMAC = sending_.record.txtMAC;
+        PackEEprom(content_->record, content_->image);
+        emit contentChanged();
+    }
+    running_.reset();
+    setBusy(false);
+    emit finished(command);
+}
+
+void UnitSession::setImageLoaded() {
+    imageLoaded_ = true;
+    QMetaObject::invokeMethod(worker_, [w = worker_] { w->setImageLoaded(); });
+    if (connected_) c_.cmdPut->setEnabled(true);
+}
+
+void UnitSession::setHeldElsewhere(bool held) {
+    heldElsewhere_ = held;
+    setBusy(held);
+}
+
+void UnitSession::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    emit busyChanged(busy);
+}
+
+void UnitSession::tmrConnect_Timer() {
     // A command in progress holds the port; its end decides the connection.
-    if (exchangeRunning_ || !worker_) return;
+    if (busy_ || !worker_) return;
     QMetaObject::invokeMethod(worker_,
                               [w = worker_, selection = portSelection()] { w->watch(selection); });
 }
 
-void MainWindow::setExchangeRunning(bool running) {
-    exchangeRunning_ = running;
-    // Nothing can be edited and no other command started; tabs can still be looked at.
-    for (int i = 0; i < c_.SSTab1->count(); ++i)
-        c_.SSTab1->widget(i)->setEnabled(!running);
-    c_.commandBar->setEnabled(!running);
-    for (QAction* action : fileActions_)
-        if (action->objectName() != QLatin1String("MenuFileExit")) action->setEnabled(!running);
-    if (provisionAction_) provisionAction_->setEnabled(!running);
-    updateUndoActions();
-    updateToolActions();
-}
-
-void MainWindow::ConnectEnable() {
-    IsConnected_ = true;
-    c_.cmdConnect->setText("Dis&connect");
-    c_.lblConnected->setText("Connected");
-    SetBackground(c_.lblConnected, QColor(0, 255, 0));
-    c_.cmdGet->setEnabled(true);
-    c_.cmdPut->setEnabled(ImageLoaded_);
-    c_.cmdReset->setEnabled(true);
-    c_.cmdMACwrite->setEnabled(true);
+void UnitSession::showConnected(bool connected) {
+    // A new connection, or a lost one: what the unit held is no longer known.
+    if (connected != connected_ && content_) {
+        content_.reset();
+        emit contentChanged();
+    }
+    connected_ = connected;
+    c_.cmdConnect->setText(connected ? "Dis&connect" : "&Connect");
+    c_.lblConnected->setText(connected ? "Connected" : "Disconnected");
+    SetBackground(c_.lblConnected, connected ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    c_.cmdGet->setEnabled(connected);
+    c_.cmdPut->setEnabled(connected && imageLoaded_);
+    c_.cmdReset->setEnabled(connected);
+    c_.cmdMACwrite->setEnabled(connected);
     for (QComboBox* list : {c_.lstComPort, c_.lstBaudPC, c_.lstPCFormat})
-        list->setEnabled(false);
+        list->setEnabled(!connected);
     for (QPushButton* button : c_.cmdPreamble)
-        button->setEnabled(true);
-    c_.tmrConnect->start();
-    updateToolActions();
-}
-
-void MainWindow::ConnectDisable() {
-    IsConnected_ = false;
-    c_.cmdConnect->setText("&Connect");
-    c_.lblConnected->setText("Disconnected");
-    SetBackground(c_.lblConnected, QColor(255, 0, 0));
-    c_.cmdGet->setEnabled(false);
-    c_.cmdPut->setEnabled(false);
-    c_.cmdReset->setEnabled(false);
-    c_.cmdMACwrite->setEnabled(false);
-    for (QComboBox* list : {c_.lstComPort, c_.lstBaudPC, c_.lstPCFormat})
-        list->setEnabled(true);
-    for (QPushButton* button : c_.cmdPreamble)
-        button->setEnabled(false);
-    c_.tmrConnect->stop();
-    updateToolActions();
-}
-
-void MainWindow::linkImageChanged(const EepromImage& image, const ConfigurationRecord& record,
-                                  bool decoded, const DecodeResult& decode) {
-    image_ = image;
-    if (decoded) ImageLoaded_ = true;
-    history_->beginStep(decoded ? "Read" : "Write");
-    // A read decoded the image; a MAC write fixed the first MAC bytes. Either way the window
-    // shows the link's record, and a decode's problems once it is filled.
-    if (record != this->record()) setRecord(record);
-    if (decoded) showDecodeProblems(decode);
+        button->setEnabled(connected);
+    if (connected)
+        c_.tmrConnect->start();
+    else
+        c_.tmrConnect->stop();
+    emit connectedChanged(connected);
 }
 
 } // namespace kivo::editor
