@@ -62,7 +62,7 @@ QTableWidget* MakeTable(QWidget* parent, const ProblemReport& report) {
 } // namespace
 
 QDialog* MakeProblemDialog(QWidget* parent, const Message& message, const ProblemReport& report,
-                           QRect screenArea) {
+                           QRect screenArea, const QString& proceed) {
     auto* dialog = new QDialog(parent);
     dialog->setObjectName("ProblemDialog");
     dialog->setWindowTitle(message.caption);
@@ -95,13 +95,17 @@ QDialog* MakeProblemDialog(QWidget* parent, const Message& message, const Proble
     details->setMinimumHeight(4 * details->fontMetrics().height());
     details->hide();
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
+    auto* buttons = new QDialogButtonBox(
+        proceed.isEmpty() ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel, dialog);
+    if (!proceed.isEmpty())
+        buttons->addButton(proceed, QDialogButtonBox::AcceptRole)->setObjectName("problemProceed");
     QPushButton* more = buttons->addButton("&Details", QDialogButtonBox::ActionRole);
     more->setObjectName("problemDetailsButton");
     more->setCheckable(true);
     more->setToolTip("Control names, image addresses and stored bytes, for an engineer");
     QObject::connect(more, &QPushButton::toggled, details, &QWidget::setVisible);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(dialog);
     layout->addLayout(top);
@@ -122,7 +126,8 @@ QDialog* MakeProblemDialog(QWidget* parent, const Message& message, const Proble
                              .expandedTo(QSize(720, 30 * table->fontMetrics().height()))
                              .boundedTo(limit);
     dialog->resize(wanted);
-    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    buttons->button(proceed.isEmpty() ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+        ->setFocus();
     return dialog;
 }
 

@@ -12,8 +12,9 @@ class QWidget;
 namespace kivo::editor {
 
 // The dialog, not yet shown (tests look at it). It fits `screenArea`, by default the available
-// area of the parent's screen.
+// area of the parent's screen. With `proceed` ("Write anyway") it asks: that button accepts,
+// "Cancel" (the default) rejects; without it, OK closes it.
 QDialog* MakeProblemDialog(QWidget* parent, const Message& message, const ProblemReport& report,
-                           QRect screenArea = {});
+                           QRect screenArea = {}, const QString& proceed = {});
 
 } // namespace kivo::editor

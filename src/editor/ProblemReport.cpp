@@ -62,7 +62,28 @@ bool WordOutOfRange(const PackProblem& p) {
 
 } // namespace
 
-ProblemReport DecodeProblemReport(const std::vector<DecodeProblem>& problems) {
+bool IsBlankImage(const EepromImage& image) {
+    // A few bytes (a layout byte, a checksum written later) may differ on an erased part.
+    constexpr std::size_t kLeeway = 16;
+    std::size_t other = 0;
+    for (const std::uint8_t byte : image)
+        other += byte != 0xFF;
+    return other <= kLeeway;
+}
+
+ProblemReport RecordProblemReport(const std::vector<RecordProblem>& problems,
+                                  const QString& summary) {
+    ProblemReport report;
+    report.columns = QStringList{"Field", "Problem", "Name"};
+    for (const RecordProblem& p : problems)
+        report.rows.push_back({p.caption.empty() ? Text(p.field) : Text(p.caption), Text(p.what),
+                               Text(p.field), Text(DescribeRecordProblem(p))});
+    report.summary = summary + ": " + Count(problems.size(), "problem", "problems");
+    return report;
+}
+
+ProblemReport DecodeProblemReport(const std::vector<DecodeProblem>& problems,
+                                  const EepromImage* image) {
     ProblemReport report;
     report.columns = QStringList{"Field", "Stored value", "Shown instead"};
     std::size_t replaced = 0;
@@ -84,6 +105,9 @@ ProblemReport DecodeProblemReport(const std::vector<DecodeProblem>& problems) {
         report.summary =
             values +
             QStringLiteral(" not valid: %1 replaced, %2 kept as stored").arg(replaced).arg(kept);
+    if (image && IsBlankImage(*image))
+        report.summary = "The image is blank (erased EEPROM): every value was replaced by its "
+                         "start-up value";
     return report;
 }
 

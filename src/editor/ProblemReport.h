@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Decode.h"
+#include "EepromImage.h"
 #include "Encode.h"
+#include "RecordCheck.h"
 
 namespace kivo::editor {
 
@@ -23,8 +25,15 @@ struct ProblemReport {
     std::vector<ProblemRow> rows;
 };
 
-// The problems a decoding found, each replaced by its reset value or kept as stored.
-ProblemReport DecodeProblemReport(const std::vector<DecodeProblem>& problems);
+// The problems a decoding found, each replaced by its reset value or kept as stored. With the
+// decoded `image`, an erased one (almost every byte FF) is named as such in the summary.
+ProblemReport DecodeProblemReport(const std::vector<DecodeProblem>& problems,
+                                  const EepromImage* image = nullptr);
+// The rules a configuration breaks (CheckRecord), under `summary`.
+ProblemReport RecordProblemReport(const std::vector<RecordProblem>& problems,
+                                  const QString& summary);
+// Whether almost every byte of `image` is FF, as an erased EEPROM reads.
+bool IsBlankImage(const EepromImage& image);
 // The fields that kept the configuration from packing; `what` is what did not happen
 // ("The configuration was not saved").
 ProblemReport PackProblemReport(const std::vector<PackProblem>& problems, const QString& what);

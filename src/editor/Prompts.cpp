@@ -34,6 +34,13 @@ void ShowMessageBox(QWidget* parent, const Message& message) {
     box.exec();
 }
 
+bool ConfirmProblems(QWidget* parent, const Message& message, const QString& proceed) {
+    if (!message.problems) return false;
+    std::unique_ptr<QDialog> dialog(
+        MakeProblemDialog(parent, message, *message.problems, {}, proceed));
+    return dialog->exec() == QDialog::Accepted;
+}
+
 SaveAnswer AskSaveChanges(QWidget* parent, const QString& name) {
     QMessageBox box(QMessageBox::Warning, kTitle, QStringLiteral("Save changes to %1?").arg(name),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);

@@ -48,6 +48,25 @@ using AskSaveFn = std::function<SaveAnswer(const QString& name)>;
 // A message box with Save, Discard and Cancel; closing it is Cancel.
 SaveAnswer AskSaveChanges(QWidget* parent, const QString& name);
 
+// A list of problems with a way past them: the problem dialog with `proceed` ("Write anyway",
+// "Save anyway") and "Cancel". True when the user chose to go on.
+using ConfirmProblemsFn = std::function<bool(const Message& message, const QString& proceed)>;
+bool ConfirmProblems(QWidget* parent, const Message& message, const QString& proceed);
+
+// Every prompt of the window, in one place: the parts of the window ask through these, tests
+// answer them.
+struct WindowPrompts {
+    MessageFn showMessage;
+    FileDialogFn chooseFile;
+    AskSaveFn askSave;
+    ConfirmProblemsFn confirmProblems;
+
+    void say(const QString& text, MessageIcon icon = MessageIcon::None,
+             const QString& caption = kTitle) const {
+        showMessage(Message{text, icon, caption});
+    }
+};
+
 // The platform's open or save dialog: the file must exist to be opened, an existing file is
 // only replaced after the user agreed, and a name typed without extension is kept as typed.
 QString RunFileDialog(QWidget* parent, const FileDialogRequest& request);

@@ -62,6 +62,23 @@ void CheckComp2(const ConfigurationRecord& record, Findings& findings) {
                      "alpha range)");
 }
 
+// A message text holding bytes a pager cannot show (FF as an erased part reads, control
+// characters): kept as read, but not sent to a unit unnoticed.
+void CheckMessageBytes(const ConfigurationRecord& record, Findings& findings) {
+    for (const FieldInfo& field : FieldCatalogue()) {
+        if (field.id != FieldId::txtMsg || findings.Has(field.name)) continue;
+        const std::string text = field.Get(record);
+        std::string bytes;
+        for (const char ch : text) {
+            const auto byte = static_cast<unsigned char>(ch);
+            if (byte < 0x20 || byte == 0x7F || byte == 0xFF)
+                bytes += (bytes.empty() ? "" : " ") + Hex2(byte);
+        }
+        if (!bytes.empty())
+            findings.Add(field.name, "holds bytes a pager cannot show (" + bytes + ")");
+    }
+}
+
 // Whatever would keep the configuration from being stored, unless a rule above named the field.
 void CheckPacking(const ConfigurationRecord& record, const EepromImage& image, Findings& findings) {
     EepromImage packed = image;
@@ -79,6 +96,7 @@ std::vector<RecordProblem> CheckRecord(const ConfigurationRecord& record, const 
     if (decode) CheckDecoding(*decode, findings);
     CheckRules(record, findings);
     CheckComp2(record, findings);
+    CheckMessageBytes(record, findings);
     CheckPacking(record, image, findings);
     return findings.Take();
 }

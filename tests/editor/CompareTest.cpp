@@ -76,11 +76,11 @@ class CompareTest : public EditorTest {
         EepromImage image{};
         ASSERT_TRUE(WriteProfile(path.toStdString(), form, image).ok);
         Open(true);
-        ASSERT_TRUE(window->openFile(path));
+        ASSERT_TRUE(window->document().openFile(path));
         EXPECT_FALSE(Compare()->isEnabled()); // not connected yet
         c().lstBaudPC->setCurrentText("9600");
         Run([&] { c().cmdConnect->click(); });
-        ASSERT_TRUE(window->isConnected());
+        ASSERT_TRUE(window->unit().isConnected());
         messages.clear();
     }
     template <class Start> void Run(Start start) {
@@ -94,7 +94,7 @@ class CompareTest : public EditorTest {
     // The rows of the comparison: caption, window's value, unit's value.
     std::vector<std::vector<QString>> Rows() {
         std::vector<std::vector<QString>> rows;
-        QTableWidget* table = window->compareDialog()->table();
+        QTableWidget* table = window->compareTool().dialog()->table();
         for (int row = 0; row < table->rowCount(); ++row)
             rows.push_back({table->item(row, 0)->text(), table->item(row, 1)->text(),
                             table->item(row, 2)->text()});
@@ -110,55 +110,75 @@ TEST_F(CompareTest, ListsTheDifferencesAndTakesTheUnitsValuesAsUndoSteps) {
     OpenConnected(FormRecord());
     ASSERT_EQ(Compare()->text(), "&Compare with Unit…");
     ASSERT_TRUE(Compare()->isEnabled());
-    const ConfigurationRecord before = window->record();
-    const EepromImage imageBefore = window->image();
-    const int steps = window->history().stack().count();
+    const ConfigurationRecord before = window->form().record();
+    const EepromImage imageBefore = window->document().image();
+    const int steps = window->document().history().stack().count();
 
     Run([&] { Compare()->trigger(); });
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(window->record(), before);
-    EXPECT_EQ(window->image(), imageBefore);
-    EXPECT_FALSE(window->isEdited());
-    EXPECT_EQ(window->history().stack().count(), steps);
+    EXPECT_EQ(window->form().record(), before);
+    EXPECT_EQ(window->document().image(), imageBefore);
+    EXPECT_FALSE(window->document().isEdited());
+    EXPECT_EQ(window->document().history().stack().count(), steps);
     EXPECT_EQ(unit->Image(), UnitImage()); // nothing was written
     EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Read the unit to compare"));
 
-    ASSERT_NE(window->compareDialog(), nullptr);
-    EXPECT_TRUE(window->compareDialog()->isVisible());
+    ASSERT_NE(window->compareTool().dialog(), nullptr);
+    EXPECT_TRUE(window->compareTool().dialog()->isVisible());
     const std::vector<std::vector<QString>> expected = {
         {"Input 1 Open RIC", "0001111", "0002222"},
         {"Input 1 Close message", "\"Door\"", "\"Gate\""},
         {"Port 2 baud rate", "9600", "19200"},
     };
     EXPECT_EQ(Rows(), expected);
-    EXPECT_EQ(window->compareDialog()->findChild<QLabel*>("lblCompareSummary")->text(),
+    EXPECT_EQ(window->compareTool().dialog()->findChild<QLabel*>("lblCompareSummary")->text(),
               "3 fields differ from the unit.");
-    EXPECT_EQ(window->compareDialog()->findChild<QPlainTextEdit*>("txtCompareBytes")->toPlainText(),
+    EXPECT_EQ(window->compareTool()
+                  .dialog()
+                  ->findChild<QPlainTextEdit*>("txtCompareBytes")
+                  ->toPlainText(),
               "Spare bytes 2600 to 2603 (4 bytes): 00 00 00 00 → 12 34 56 78");
 
     // One value: an undo step of its own; the rows follow.
-    window->compareDialog()->findChild<QPushButton*>("cmdTake_0")->click();
+    window->compareTool().dialog()->findChild<QPushButton*>("cmdTake_0")->click();
     EXPECT_EQ(c().txtRIC[3]->text(), "0002222");
     EXPECT_EQ(Undo(), "&Undo Input 1 Open RIC from the unit");
     EXPECT_EQ(Rows().size(), 2u);
-    EXPECT_TRUE(window->isEdited());
+    EXPECT_TRUE(window->document().isEdited());
 
     // All the others: one more step.
-    window->compareDialog()->findChild<QPushButton*>("cmdTakeAll")->click();
+    window->compareTool().dialog()->findChild<QPushButton*>("cmdTakeAll")->click();
     EXPECT_TRUE(Rows().empty());
-    EXPECT_FALSE(window->compareDialog()->findChild<QPushButton*>("cmdTakeAll")->isEnabled());
-    ConfigurationRecord taken = window->record();
+    EXPECT_FALSE(
+        window->compareTool().dialog()->findChild<QPushButton*>("cmdTakeAll")->isEnabled());
+    ConfigurationRecord taken = window->form().record();
     EXPECT_TRUE(ComparedFields(taken, UnitRecord()).empty());
     EXPECT_EQ(Undo(), "&Undo Values from the unit");
-    window->compareDialog()->reject();
+    window->compareTool().dialog()->reject();
 
     window->MenuEditUndo_Click();
     EXPECT_EQ(c().txtMsg[4]->text(), "Door");
     EXPECT_EQ(c().txtRIC[3]->text(), "0002222");
     window->MenuEditUndo_Click();
-    EXPECT_EQ(window->record(), before);
-    EXPECT_FALSE(window->isEdited());
+    EXPECT_EQ(window->form().record(), before);
+    EXPECT_FALSE(window->document().isEdited());
     EXPECT_TRUE(messages.empty());
+}
+
+// The rows follow the form, input by input, not the record's order (every RIC, then every
+// message).
+TEST_F(CompareTest, TheRowsFollowTheFormsOrder) {
+    ConfigurationRecord unitRecord = FormRecord();
+    unitRecord.txtRIC[4] = "0003333"; // Input 1 Close RIC
+    unitRecord.txtMsg[3] = "Open";    // Input 1 Open message, above it in the form
+    StartUnit(Packed(unitRecord));
+    OpenConnected(FormRecord());
+    Run([&] { Compare()->trigger(); });
+    ASSERT_NE(window->compareTool().dialog(), nullptr);
+    const std::vector<std::vector<QString>> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "Input 1 Open message");
+    EXPECT_EQ(rows[1][0], "Input 1 Close RIC");
 }
 
 TEST_F(CompareTest, AUnitThatHoldsTheWindowsConfigurationIsSaidSo) {
@@ -167,7 +187,7 @@ TEST_F(CompareTest, AUnitThatHoldsTheWindowsConfigurationIsSaidSo) {
     Run([&] { Compare()->trigger(); });
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "The unit holds the configuration shown in the window.");
-    EXPECT_EQ(window->compareDialog(), nullptr);
+    EXPECT_EQ(window->compareTool().dialog(), nullptr);
 }
 
 TEST_F(CompareTest, ADisconnectedWindowCannotCompare) {
@@ -180,14 +200,15 @@ TEST_F(CompareTest, ADisconnectedWindowCannotCompare) {
 TEST_F(CompareTest, ReadIsOneUndoStep) {
     StartUnit(UnitImage());
     OpenConnected(FormRecord());
-    const ConfigurationRecord before = window->record();
+    const ConfigurationRecord before = window->form().record();
     Run([&] { c().cmdGet->click(); });
     EXPECT_EQ(c().txtRIC[3]->text(), "0002222");
-    EXPECT_FALSE(window->isEdited());
+    EXPECT_TRUE(window->document().isEdited()); // the file still holds what it held
     EXPECT_EQ(Undo(), "&Undo Read");
     window->MenuEditUndo_Click();
-    EXPECT_EQ(window->record(), before);
-    EXPECT_TRUE(window->isEdited()); // the form no longer holds what the unit holds
+    EXPECT_EQ(window->form().record(), before);
+    EXPECT_FALSE(window->document().isEdited()); // the form holds its file again
+    EXPECT_EQ(window->unit().stateText(window->form().record()), "unit differs from the form");
 }
 
 } // namespace

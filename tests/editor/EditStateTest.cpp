@@ -13,6 +13,7 @@
 #include "ImageFile.h"
 #include "RecordDefaults.h"
 #include "SimThread.h"
+#include "UnitFixture.h"
 
 namespace kivo::editor::test {
 namespace {
@@ -72,7 +73,7 @@ TEST_F(EditStateTest, CtrlXInRicFieldWithEditsAsksAndCancelKeepsWindowAndEdits) 
     ASSERT_EQ(questions, std::vector<QString>{"Untitled"});
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(c().txtRIC[3]->text(), "1654321");
-    EXPECT_TRUE(window->isEdited());
+    EXPECT_TRUE(window->document().isEdited());
     EXPECT_TRUE(messages.empty());
 }
 
@@ -80,7 +81,7 @@ TEST_F(EditStateTest, SaveSavesThenExits) {
     const QString path = MakeFile("site.Kivo9");
     Open(true);
     Activate();
-    ASSERT_TRUE(window->openFile(path));
+    ASSERT_TRUE(window->document().openFile(path));
     saveAnswers.push_back(SaveAnswer::Save);
     EditThenCtrlX("0001240");
     ASSERT_EQ(questions, std::vector<QString>{"site.Kivo9"});
@@ -92,7 +93,7 @@ TEST_F(EditStateTest, SaveChecksTheFieldBeingTyped) {
     const QString path = MakeFile("site.Kivo9");
     Open(true);
     Activate();
-    ASSERT_TRUE(window->openFile(path));
+    ASSERT_TRUE(window->document().openFile(path));
     saveAnswers.push_back(SaveAnswer::Save);
     EditThenCtrlX("1240"); // shown as 0001240 once checked
     EXPECT_FALSE(window->isVisible());
@@ -100,7 +101,7 @@ TEST_F(EditStateTest, SaveChecksTheFieldBeingTyped) {
 
     Open(true);
     Activate();
-    ASSERT_TRUE(window->openFile(path));
+    ASSERT_TRUE(window->document().openFile(path));
     saveAnswers.push_back(SaveAnswer::Save);
     EditThenCtrlX("2007664"); // a reserved RIC: refused, nothing saved, the window stays
     EXPECT_TRUE(window->isVisible());
@@ -116,7 +117,7 @@ TEST_F(EditStateTest, SaveOfAnUntitledFormAsksForAFileAndStaysWhenThatIsCancelle
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].kind, FileDialogKind::Save);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->isEdited());
+    EXPECT_TRUE(window->document().isEdited());
 
     const QString path = folder.path() + "/new.Kivo9";
     answers.push_back(path);
@@ -130,7 +131,7 @@ TEST_F(EditStateTest, DiscardExitsAndLeavesTheFile) {
     const QString path = MakeFile("site.Kivo9");
     Open(true);
     Activate();
-    ASSERT_TRUE(window->openFile(path));
+    ASSERT_TRUE(window->document().openFile(path));
     saveAnswers.push_back(SaveAnswer::Discard);
     EditThenCtrlX();
     EXPECT_EQ(questions.size(), 1u);
@@ -172,7 +173,7 @@ TEST_F(EditStateTest, NewAfterDiscardClearsTheFormAndTheEditState) {
     window->MenuFileNew_Click();
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_EQ(c().txtMsg[3]->text(), "");
-    EXPECT_FALSE(window->isEdited());
+    EXPECT_FALSE(window->document().isEdited());
     EXPECT_FALSE(EditedShown());
     window->MenuFileNew_Click();
     EXPECT_EQ(questions.size(), 1u) << "nothing to ask about";
@@ -215,7 +216,7 @@ TEST_F(EditStateTest, PortChoicesAndVersionLinesAreNotEdits) {
     Open(true);
     c().lstBaudPC->setCurrentIndex(5);
     c().txtVer[0]->setText("Trelliwave Mk9 Version 3.10");
-    EXPECT_FALSE(window->isEdited());
+    EXPECT_FALSE(window->document().isEdited());
 }
 
 TEST_F(EditStateTest, StartFileIsOpenedAsOpenWouldOpenIt) {
@@ -224,9 +225,9 @@ TEST_F(EditStateTest, StartFileIsOpenedAsOpenWouldOpenIt) {
     QApplication::processEvents();
     EXPECT_EQ(c().txtFileName->text(), "start.Kivo9");
     EXPECT_EQ(c().txtRIC[3]->text(), "0000777");
-    EXPECT_EQ(window->currentPath(), folder.path() + "/");
-    EXPECT_TRUE(window->imageLoaded());
-    EXPECT_FALSE(window->isEdited());
+    EXPECT_EQ(window->document().currentPath(), folder.path() + "/");
+    EXPECT_TRUE(window->document().imageLoaded());
+    EXPECT_FALSE(window->document().isEdited());
     EXPECT_EQ(FileLabel(), "start.Kivo9");
     EXPECT_TRUE(messages.empty());
 }
@@ -242,17 +243,18 @@ TEST_F(EditStateTest, RefusedStartFileIsToldAndChangesNothing) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.contains("broken.Kivo9"));
     EXPECT_EQ(c().txtFileName->text(), "");
-    EXPECT_FALSE(window->imageLoaded());
+    EXPECT_FALSE(window->document().imageLoaded());
     EXPECT_EQ(FileLabel(), "Untitled");
 }
 
 // Read and a verified Write leave the form as the unit holds it: not edited.
-TEST_F(EditStateTest, ReadAndVerifiedWriteClearTheEditState) {
+TEST_F(EditStateTest, ReadAndVerifiedWriteChangeTheUnitStateNotTheEditState) {
     sim::DriverOptions options;
     options.line.baudRate = 9600;
-    sim::SimThread unit({}, options, sim::FactoryImage());
+    sim::SimThread unit({}, options, DistinctUnitImage());
     qputenv("KIVO_COM1", QByteArray::fromStdString(unit.DevicePath()));
     Open(true);
+    window->show();
     c().lstBaudPC->setCurrentText("9600");
     const auto run = [&](UnitCommand command) {
         QSignalSpy done(window.get(), &MainWindow::unitCommandFinished);
@@ -261,21 +263,28 @@ TEST_F(EditStateTest, ReadAndVerifiedWriteClearTheEditState) {
         QApplication::processEvents();
     };
     run(UnitCommand::Connect);
-    ASSERT_TRUE(window->isConnected());
+    ASSERT_TRUE(window->unit().isConnected());
     c().txtMsg[3]->setText("Edited before the read");
     EXPECT_TRUE(EditedShown());
+    // The unit's configuration is not the untitled form's: still edited.
     run(UnitCommand::Read);
     EXPECT_NE(c().txtMsg[3]->text(), "Edited before the read");
-    EXPECT_FALSE(EditedShown());
+    EXPECT_TRUE(EditedShown());
+    EXPECT_TRUE(Label("lblUnitState")->text().startsWith("unit: read "));
 
     c().txtMsg[3]->setText("Written to the unit");
     EXPECT_TRUE(EditedShown());
+    EXPECT_EQ(Label("lblUnitState")->text(), "unit differs from the form");
     run(UnitCommand::Write);
-    EXPECT_FALSE(EditedShown());
+    EXPECT_TRUE(EditedShown());
+    EXPECT_TRUE(Label("lblUnitState")->text().startsWith("unit: written and verified "));
     EXPECT_EQ(c().txtMsg[3]->text(), "Written to the unit");
-    run(UnitCommand::Connect); // disconnects
+    run(UnitCommand::Connect); // disconnects: what the unit holds is no longer known
+    EXPECT_TRUE(Label("lblUnitState")->isHidden());
+    saveAnswers.push_back(SaveAnswer::Cancel);
     window->close();
-    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(questions, std::vector<QString>{"Untitled"});
+    EXPECT_TRUE(window->isVisible());
     qunsetenv("KIVO_COM1");
 }
 

@@ -12,8 +12,13 @@
 #include <memory>
 #include <vector>
 
+#include "CompareTool.h"
+#include "ConfigurationDocument.h"
+#include "ConfigurationForm.h"
 #include "FormControls.h"
+#include "FormHistory.h"
 #include "MainWindow.h"
+#include "UnitSession.h"
 
 namespace kivo::editor::test {
 
@@ -57,6 +62,15 @@ class EditorTest : public ::testing::Test {
             saveAnswers.pop_front();
             return answer;
         };
+        // A configuration that breaks a rule is sent or saved as the queued answers say, by
+        // default on purpose (as the command line's --force).
+        options.confirmProblems = [this](const Message& message, const QString& proceed) {
+            confirmations.push_back({message, proceed});
+            if (confirmAnswers.empty()) return true;
+            const bool answer = confirmAnswers.front();
+            confirmAnswers.pop_front();
+            return answer;
+        };
         if (adjust) adjust(options);
         window = std::make_unique<MainWindow>(options);
     }
@@ -95,7 +109,7 @@ class EditorTest : public ::testing::Test {
         ClearSettings();
     }
 
-    FormControls& c() { return window->controls(); }
+    FormControls& c() { return window->form().controls(); }
 
     std::unique_ptr<MainWindow> window;
     std::vector<Message> messages;
@@ -103,6 +117,12 @@ class EditorTest : public ::testing::Test {
     std::deque<QString> answers;
     std::vector<QString> questions; // names the save question asked about
     std::deque<SaveAnswer> saveAnswers;
+    struct Confirmation {
+        Message message;
+        QString proceed;
+    };
+    std::vector<Confirmation> confirmations; // the problem lists that asked whether to go on
+    std::deque<bool> confirmAnswers;
 };
 
 } // namespace kivo::editor::test

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "ConfigurationFile.h"
@@ -68,7 +69,8 @@ TEST_F(FileMenuTest, OpenShowsTheFileAndMakesItCurrent) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].kind, FileDialogKind::Open);
     EXPECT_EQ(dialogs[0].title, "Open Configuration File");
-    EXPECT_EQ(dialogs[0].directory, QCoreApplication::applicationDirPath() + "/");
+    EXPECT_EQ(dialogs[0].directory,
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/");
     EXPECT_EQ(dialogs[0].fileName, "");
     EXPECT_EQ(dialogs[0].filter, "Kivo9 (*.Kivo9)|*.Kivo9|All Files (*.*)|*");
     EXPECT_TRUE(messages.empty());
@@ -79,9 +81,9 @@ TEST_F(FileMenuTest, OpenShowsTheFileAndMakesItCurrent) {
     EXPECT_EQ(c().txtVer[0]->text(), "Trelliwave Mk9 Version 3.10");
     EXPECT_EQ(c().txtVer[2]->text(), "EEprom Layout Version 2");
     EXPECT_EQ(c().txtFileName->text(), "site.Kivo9");
-    EXPECT_EQ(window->currentFile(), "site.Kivo9");
-    EXPECT_EQ(window->currentPath(), folder.path() + "/");
-    EXPECT_TRUE(window->imageLoaded());
+    EXPECT_EQ(window->document().currentFile(), "site.Kivo9");
+    EXPECT_EQ(window->document().currentPath(), folder.path() + "/");
+    EXPECT_TRUE(window->document().imageLoaded());
     EXPECT_FALSE(c().cmdPut->isEnabled()); // not connected
 
     // The next dialog starts at the current file.
@@ -115,16 +117,16 @@ TEST_F(FileMenuTest, SaveAsUsesTheNameAsTypedAndMakesItCurrent) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].kind, FileDialogKind::Save);
     EXPECT_EQ(dialogs[0].title, "Save Configuration File");
-    EXPECT_EQ(window->currentFile(), ""); // cancelled: nothing changed
+    EXPECT_EQ(window->document().currentFile(), ""); // cancelled: nothing changed
 
     c().txtRIC[4]->setText("7654321");
     answers.push_back(PathOf("site"));
     window->MenuFileSaveAs_Click();
     EXPECT_TRUE(QFile::exists(PathOf("site")));
     EXPECT_FALSE(QFile::exists(PathOf("site.Kivo9")));
-    EXPECT_EQ(window->currentFile(), "site");
+    EXPECT_EQ(window->document().currentFile(), "site");
     EXPECT_EQ(c().txtFileName->text(), "site");
-    EXPECT_FALSE(window->imageLoaded()); // Save As does not load an image
+    EXPECT_FALSE(window->document().imageLoaded()); // Save As does not load an image
     EepromImage image{};
     ConfigurationRecord read = StartupRecord();
     ASSERT_TRUE(ReadProfile(PathOf("site").toStdString(), image, read).ok);
@@ -160,8 +162,8 @@ TEST_F(FileMenuTest, CancelledOrRefusedOpenChangesNothing) {
     answers.push_back(good);
     window->MenuFileOpen_Click();
     c().txtMsg[5]->setText("unsaved edit");
-    const ConfigurationRecord shown = window->record();
-    const EepromImage image = window->image();
+    const ConfigurationRecord shown = window->form().record();
+    const EepromImage image = window->document().image();
 
     // A file one digit short, one with a letter that is no digit, and no file at all.
     QFile::copy(good, PathOf("short.Kivo9"));
@@ -191,9 +193,9 @@ TEST_F(FileMenuTest, CancelledOrRefusedOpenChangesNothing) {
         answers.push_back(k.answer);
         window->MenuFileOpen_Click();
         EXPECT_EQ(TakeMessages().size(), k.told ? 1u : 0u);
-        EXPECT_EQ(window->record(), shown);
-        EXPECT_EQ(window->image(), image);
-        EXPECT_EQ(window->currentFile(), "good.Kivo9");
+        EXPECT_EQ(window->form().record(), shown);
+        EXPECT_EQ(window->document().image(), image);
+        EXPECT_EQ(window->document().currentFile(), "good.Kivo9");
         EXPECT_EQ(c().txtFileName->text(), "good.Kivo9");
     }
 }
@@ -207,8 +209,8 @@ TEST_F(FileMenuTest, RefusedFileLeavesImageLoadedUnset) {
     window->MenuFileOpen_Click();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
-    EXPECT_FALSE(window->imageLoaded());
-    EXPECT_EQ(window->currentFile(), "");
+    EXPECT_FALSE(window->document().imageLoaded());
+    EXPECT_EQ(window->document().currentFile(), "");
 }
 
 TEST_F(FileMenuTest, AFailedSaveIsToldAndKeepsTheCurrentFile) {
@@ -219,7 +221,7 @@ TEST_F(FileMenuTest, AFailedSaveIsToldAndKeepsTheCurrentFile) {
     answers.push_back(PathOf("no-such-folder/site.Kivo9"));
     window->MenuFileSaveAs_Click();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(window->currentFile(), "kept.Kivo9");
+    EXPECT_EQ(window->document().currentFile(), "kept.Kivo9");
     EXPECT_EQ(c().txtFileName->text(), "kept.Kivo9");
 
     // A field that does not pack: nothing is written, and the user is told which.

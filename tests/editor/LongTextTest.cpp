@@ -22,7 +22,7 @@ TEST_F(LongTextTest, OpenShowsLongMessagesFromTheirStart) {
     ASSERT_TRUE(WriteProfile(path.toStdString(), r, image).ok);
     Open(true);
     Activate();
-    ASSERT_TRUE(window->openFile(path));
+    ASSERT_TRUE(window->document().openFile(path));
     EXPECT_EQ(c().txtMsg[3]->text().toStdString(), kLong);
     EXPECT_EQ(c().txtMsg[3]->cursorPosition(), 0);
     EXPECT_EQ(c().txtMsg[5]->cursorPosition(), 0);

@@ -32,12 +32,12 @@ TEST_F(NoSelectionWindowTest, OpenShowsNoChoiceAndSaveKeepsTheBytes) {
     const QByteArray before = original.readAll();
 
     Open(true);
-    ASSERT_TRUE(window->openFile(path));
+    ASSERT_TRUE(window->document().openFile(path));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(c().lstFunc[3]->currentIndex(), -1);
     EXPECT_EQ(c().lstFunc[3]->currentText(), "");
     EXPECT_EQ(c().lstBaudKivo9[2]->currentIndex(), -1);
-    EXPECT_FALSE(window->isEdited());
+    EXPECT_FALSE(window->document().isEdited());
 
     window->MenuFileSave_Click();
     EXPECT_TRUE(messages.empty());

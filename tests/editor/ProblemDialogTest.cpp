@@ -133,7 +133,7 @@ TEST_F(ProblemDialogTest, OpenShowsTheListAndWritesTheDebugFile) {
         file.write(QByteArray::fromStdString(ConfigurationFileText("", image, "a", "b")));
     }
     Open(true);
-    ASSERT_TRUE(window->openFile(path));
+    ASSERT_TRUE(window->document().openFile(path));
     ASSERT_EQ(messages.size(), 1u);
     ASSERT_TRUE(messages[0].problems);
     EXPECT_EQ(messages[0].problems->rows.size(), 2u);

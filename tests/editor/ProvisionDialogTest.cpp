@@ -83,16 +83,16 @@ TEST_F(ProvisionDialogTest, TwoUnitsGetTheWindowsConfigurationAndTheNextAddresse
     ConfigurationRecord record = StartupRecord();
     EepromImage image{};
     ASSERT_TRUE(ReadProfile(KIVO_SOURCE_DIR "/samples/site-a.Kivo9", image, record).ok);
-    window->setRecord(record);
+    window->form().setRecord(record);
     c().lstBaudPC->setCurrentText("9600");
-    EepromImage packed = window->image();
-    ASSERT_TRUE(PackEEprom(window->record(), packed).empty());
+    EepromImage packed = window->document().image();
+    ASSERT_TRUE(PackEEprom(window->form().record(), packed).empty());
 
     OpenDialog();
     FillIn("00:00:10", "00:00:1F");
     QTest::mouseClick(dialog->cmdStart, Qt::LeftButton);
     ASSERT_TRUE(dialog->running()) << dialog->lblSummary->text().toStdString();
-    EXPECT_TRUE(window->exchangeRunning()); // the window is locked while units are written
+    EXPECT_TRUE(window->unit().isBusy()); // the window is locked while units are written
     EXPECT_EQ(dialog->cmdStart->text(), "S&top");
 
     std::vector<QString> eeproms;
@@ -109,7 +109,7 @@ TEST_F(ProvisionDialogTest, TwoUnitsGetTheWindowsConfigurationAndTheNextAddresse
     }
     QTest::mouseClick(dialog->cmdStart, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([this] { return !dialog->running(); }));
-    EXPECT_FALSE(window->exchangeRunning());
+    EXPECT_FALSE(window->unit().isBusy());
     EXPECT_EQ(dialog->cmdStart->text(), "&Start");
     EXPECT_EQ(Row(0), (QStringList{"50:46:4A:00:00:10", "ok"}));
     EXPECT_EQ(Row(1), (QStringList{"50:46:4A:00:00:11", "ok"}));
@@ -134,9 +134,9 @@ TEST_F(ProvisionDialogTest, TwoUnitsGetTheWindowsConfigurationAndTheNextAddresse
 
 TEST_F(ProvisionDialogTest, AConfigurationThatBreaksARuleGoesToNoUnit) {
     Open();
-    ConfigurationRecord record = window->record();
+    ConfigurationRecord record = window->form().record();
     record.txtRIC[3] = "2007664"; // in a block the unit cannot page
-    window->setRecord(record);
+    window->form().setRecord(record);
     OpenDialog();
     FillIn("00:00:10", "00:00:1F");
     QTest::mouseClick(dialog->cmdStart, Qt::LeftButton);
@@ -173,7 +173,7 @@ TEST_F(ProvisionDialogTest, AStartBelowTheStateFilesNextAddressIsRefused) {
     EXPECT_TRUE(shown[0].startsWith("No unit is provisioned: the first address 50:46:4A:00:00:11 "
                                     "is below the state file's next 50:46:4A:00:00:14"))
         << shown[0].toStdString();
-    EXPECT_FALSE(window->exchangeRunning());
+    EXPECT_FALSE(window->unit().isBusy());
     EXPECT_EQ(dialog->lstUnits->topLevelItemCount(), 0);
 }
 

@@ -62,30 +62,30 @@ TEST_F(RecentFilesTest, OpenedAndSavedFilesAreListedMostRecentFirstAndKept) {
     const QString a = MakeFile("a.Kivo9"), b = MakeFile("b.Kivo9");
     Open(true);
     EXPECT_EQ(RecentMenu()->title(), "Open &Recent");
-    EXPECT_TRUE(window->recentFiles().isEmpty());
+    EXPECT_TRUE(window->document().recentFiles().isEmpty());
     EXPECT_FALSE(window->findChild<QAction*>("MenuFileRecentClear")->isEnabled());
 
-    ASSERT_TRUE(window->openFile(a));
-    ASSERT_TRUE(window->openFile(b));
-    EXPECT_EQ(window->recentFiles(), QStringList({b, a}));
+    ASSERT_TRUE(window->document().openFile(a));
+    ASSERT_TRUE(window->document().openFile(b));
+    EXPECT_EQ(window->document().recentFiles(), QStringList({b, a}));
     EXPECT_EQ(RecentEntry(0)->text(), "&1 " + b);
-    ASSERT_TRUE(window->openFile(a)); // again: to the top, not twice
-    EXPECT_EQ(window->recentFiles(), QStringList({a, b}));
+    ASSERT_TRUE(window->document().openFile(a)); // again: to the top, not twice
+    EXPECT_EQ(window->document().recentFiles(), QStringList({a, b}));
     const QString c = folder.path() + "/c.Kivo9";
     answers.push_back(c);
     window->MenuFileSaveAs_Click();
-    EXPECT_EQ(window->recentFiles(), QStringList({c, a, b}));
+    EXPECT_EQ(window->document().recentFiles(), QStringList({c, a, b}));
 
     // A new run lists the same files.
     window->close();
     Open(true);
-    EXPECT_EQ(window->recentFiles(), QStringList({c, a, b}));
+    EXPECT_EQ(window->document().recentFiles(), QStringList({c, a, b}));
 
     window->findChild<QAction*>("MenuFileRecentClear")->trigger();
-    EXPECT_TRUE(window->recentFiles().isEmpty());
+    EXPECT_TRUE(window->document().recentFiles().isEmpty());
     window->close();
     Open(true);
-    EXPECT_TRUE(window->recentFiles().isEmpty());
+    EXPECT_TRUE(window->document().recentFiles().isEmpty());
 }
 
 TEST_F(RecentFilesTest, EightAtMost) {
@@ -93,17 +93,17 @@ TEST_F(RecentFilesTest, EightAtMost) {
     QStringList opened;
     for (int i = 0; i < 10; ++i) {
         opened.prepend(MakeFile(QStringLiteral("site%1.Kivo9").arg(i)));
-        ASSERT_TRUE(window->openFile(opened.front()));
+        ASSERT_TRUE(window->document().openFile(opened.front()));
     }
-    EXPECT_EQ(window->recentFiles(), opened.mid(0, 8));
+    EXPECT_EQ(window->document().recentFiles(), opened.mid(0, 8));
     EXPECT_EQ(RecentEntry(7)->text(), "&8 " + opened[7]);
 }
 
 TEST_F(RecentFilesTest, ChoosingAnEntryOpensItAndAsksBeforeEditsAreLost) {
     const QString a = MakeFile("a.Kivo9", "0001111"), b = MakeFile("b.Kivo9", "0002222");
     Open(true);
-    ASSERT_TRUE(window->openFile(a));
-    ASSERT_TRUE(window->openFile(b));
+    ASSERT_TRUE(window->document().openFile(a));
+    ASSERT_TRUE(window->document().openFile(b));
     c().txtRIC[6]->setText("0003333");
 
     saveAnswers.push_back(SaveAnswer::Cancel);
@@ -116,21 +116,21 @@ TEST_F(RecentFilesTest, ChoosingAnEntryOpensItAndAsksBeforeEditsAreLost) {
     RecentEntry(1)->trigger();
     EXPECT_EQ(c().txtRIC[3]->text(), "0001111");
     EXPECT_EQ(c().txtFileName->text(), "a.Kivo9");
-    EXPECT_FALSE(window->isEdited());
-    EXPECT_EQ(window->recentFiles(), QStringList({a, b}));
+    EXPECT_FALSE(window->document().isEdited());
+    EXPECT_EQ(window->document().recentFiles(), QStringList({a, b}));
 }
 
 TEST_F(RecentFilesTest, AFileThatHasGoneIsToldAndLeavesTheList) {
     const QString a = MakeFile("a.Kivo9"), b = MakeFile("b.Kivo9");
     Open(true);
-    ASSERT_TRUE(window->openFile(a));
-    ASSERT_TRUE(window->openFile(b));
+    ASSERT_TRUE(window->document().openFile(a));
+    ASSERT_TRUE(window->document().openFile(b));
     ASSERT_TRUE(QFile::remove(a));
-    const ConfigurationRecord before = window->record();
+    const ConfigurationRecord before = window->form().record();
     RecentEntry(1)->trigger();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(window->record(), before);
-    EXPECT_EQ(window->recentFiles(), QStringList({b}));
+    EXPECT_EQ(window->form().record(), before);
+    EXPECT_EQ(window->document().recentFiles(), QStringList({b}));
 }
 
 TEST_F(RecentFilesTest, ADroppedFileOpensAlsoOverATextField) {
@@ -140,7 +140,7 @@ TEST_F(RecentFilesTest, ADroppedFileOpensAlsoOverATextField) {
     ASSERT_TRUE(Drop(window->centralWidget(), {QUrl::fromLocalFile(a)}));
     EXPECT_EQ(c().txtRIC[3]->text(), "0004444");
     EXPECT_EQ(c().txtFileName->text(), "a.Kivo9");
-    EXPECT_EQ(window->recentFiles(), QStringList({a}));
+    EXPECT_EQ(window->document().recentFiles(), QStringList({a}));
 
     ShowTabOf(c().txtMsg[3]);
     ASSERT_TRUE(Drop(c().txtMsg[3], {QUrl::fromLocalFile(b)}));

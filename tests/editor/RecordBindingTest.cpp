@@ -81,11 +81,11 @@ TEST_F(RecordBindingTest, ShowsAndYieldsEveryFieldEvenBehindTheTrim) {
     Open(true);
     EepromImage image{};
     const ConfigurationRecord r = DistinctRecord(image);
-    window->setRecord(r);
-    EXPECT_EQ(window->record(), r);
+    window->form().setRecord(r);
+    EXPECT_EQ(window->form().record(), r);
     // Packing what the window yields gives the same image: nothing behind the trim is lost.
     EepromImage again = image;
-    ASSERT_TRUE(PackEEprom(window->record(), again).empty());
+    ASSERT_TRUE(PackEEprom(window->form().record(), again).empty());
     EXPECT_EQ(again, image);
     EXPECT_EQ(c().txtFreq->text(), "459.050 000");
     EXPECT_TRUE(c().optChanSpace[0]->isChecked());
@@ -94,24 +94,24 @@ TEST_F(RecordBindingTest, ShowsAndYieldsEveryFieldEvenBehindTheTrim) {
 
 TEST_F(RecordBindingTest, TextsAreOneByteACharacterLikeTheUnitsImage) {
     Open(true);
-    ConfigurationRecord r = window->record();
+    ConfigurationRecord r = window->form().record();
     r.txtMsg[3] = "Caf\xE9 \xB0"
                   "C";
-    window->setRecord(r);
+    window->form().setRecord(r);
     EXPECT_EQ(c().txtMsg[3]->text(), QString::fromUtf8("Caf\u00e9 \u00b0C"));
-    EXPECT_EQ(window->record().txtMsg[3], r.txtMsg[3]);
+    EXPECT_EQ(window->form().record().txtMsg[3], r.txtMsg[3]);
     EepromImage image{};
-    ASSERT_TRUE(PackEEprom(window->record(), image).empty());
+    ASSERT_TRUE(PackEEprom(window->form().record(), image).empty());
     EXPECT_EQ(image[640 + 10 + 3], 0xE9);
 }
 
 TEST_F(RecordBindingTest, SettingFieldsRunsTheirReactions) {
     Open(true);
-    ConfigurationRecord r = window->record();
+    ConfigurationRecord r = window->form().record();
     r.txtComp2 = {"1", "10", "10", "20"};
     r.optSynth = true;
     r.optECTX = false;
-    window->setRecord(r);
+    window->form().setRecord(r);
     EXPECT_FALSE(c().lblComp2Overlap->isHidden());
     EXPECT_FALSE(c().frmSynthTxFreq->isHidden());
     EXPECT_TRUE(c().chkTxTemperature->isHidden());
@@ -119,34 +119,34 @@ TEST_F(RecordBindingTest, SettingFieldsRunsTheirReactions) {
     r.txtComp2 = {"1", "10", "11", "20"};
     r.optSynth = false;
     r.optECTX = true;
-    window->setRecord(r);
+    window->form().setRecord(r);
     EXPECT_TRUE(c().lblComp2Overlap->isHidden());
     EXPECT_TRUE(c().frmSynthTxFreq->isHidden());
     EXPECT_FALSE(c().chkTxTemperature->isHidden());
 
     // An emptied Comp 2 value becomes 0 as it is set.
     r.txtComp2 = {"", "0", "0", "0"};
-    window->setRecord(r);
+    window->form().setRecord(r);
     EXPECT_EQ(c().txtComp2[0]->text(), "0");
 }
 
 TEST_F(RecordBindingTest, SpacingOutsideTheTableSelectsNoOptionAndKeepsTheCounters) {
     Open(true);
     EepromImage image{};
-    ConfigurationRecord r = window->record();
+    ConfigurationRecord r = window->form().record();
     r.optSynth = true;
     r.optECTX = false;
     r.txtRCnt = "2017";
     r.txtNCnt = "73448";
     ASSERT_TRUE(PackEEprom(r, image).empty());
-    ConfigurationRecord decoded = window->record();
+    ConfigurationRecord decoded = window->form().record();
     const DecodeResult result = InterpretEEprom(image, decoded);
     ASSERT_FALSE(result.problems.empty());
-    window->setRecord(decoded);
+    window->form().setRecord(decoded);
     EXPECT_FALSE(c().optChanSpace[0]->isChecked());
     EXPECT_FALSE(c().optChanSpace[1]->isChecked());
     EXPECT_EQ(c().txtRCnt->text(), "2017");
-    EXPECT_EQ(window->record(), decoded);
+    EXPECT_EQ(window->form().record(), decoded);
 }
 
 // The form finds its controls through the field catalogue: every field but the layout version

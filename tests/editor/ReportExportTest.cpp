@@ -38,7 +38,7 @@ TEST_F(ReportExportTest, WritesThePdfOfTheForm) {
     EXPECT_TRUE(text.contains("Page 1 of"));
     EXPECT_EQ(window->statusBar()->currentMessage(),
               "Report saved to " + folder.filePath("bay.pdf"));
-    EXPECT_TRUE(window->isEdited()); // a report is no save
+    EXPECT_TRUE(window->document().isEdited()); // a report is no save
 }
 
 TEST_F(ReportExportTest, AFormThatDoesNotPackMakesNoReport) {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "GlobalErrorHandler.h"
 
@@ -34,8 +35,9 @@ TEST_F(SettingsTest, FirstRunUsesTheDefaults) {
     EXPECT_EQ(c().lstComPort->currentText(), "COM1");
     EXPECT_EQ(c().lstBaudPC->currentText(), "2400");
     EXPECT_EQ(c().lstPCFormat->currentText(), "N,8,1");
-    EXPECT_EQ(window->currentPath(), QCoreApplication::applicationDirPath() + "/");
-    EXPECT_EQ(window->currentFile(), "");
+    EXPECT_EQ(window->document().currentPath(),
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/");
+    EXPECT_EQ(window->document().currentFile(), "");
 }
 
 TEST_F(SettingsTest, StoredChoicesAreRestored) {
@@ -60,8 +62,8 @@ TEST_F(SettingsTest, StoredChoicesAreRestored) {
         EXPECT_EQ(c().lstComPort->currentText(), "COM4");
         EXPECT_EQ(c().lstBaudPC->currentText(), k.rate);
         EXPECT_EQ(c().lstPCFormat->currentText(), "E,7,1");
-        EXPECT_EQ(window->currentPath(), "/srv/configs/");
-        EXPECT_EQ(window->currentFile(), "unit.Kivo9");
+        EXPECT_EQ(window->document().currentPath(), "/srv/configs/");
+        EXPECT_EQ(window->document().currentFile(), "unit.Kivo9");
         EXPECT_EQ(c().txtFileName->text(), "");
         EXPECT_TRUE(messages.empty());
         window.reset();
@@ -127,7 +129,8 @@ TEST_F(SettingsTest, ShutDownWritesTheNineSettings) {
     EXPECT_EQ(Stored("MainTop"), "600");
     EXPECT_EQ(Stored("MainWidth"), "13500");
     EXPECT_EQ(Stored("MainHeight"), "10500");
-    EXPECT_EQ(Stored("Path"), QCoreApplication::applicationDirPath() + "/");
+    EXPECT_EQ(Stored("Path"),
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/");
     EXPECT_EQ(Stored("FileName"), "");
     EXPECT_EQ(Stored("ComPort"), "15");
     EXPECT_EQ(Stored("ComRate"), "9");

@@ -345,8 +345,8 @@ TEST_F(StartupTest, SelectionsAndTextsAfterStartUp) {
     EXPECT_TRUE(f.lblBusy->isHidden());
     EXPECT_TRUE(f.pb100->isHidden());
     EXPECT_EQ(f.txtDebugStatement->text(), "DEBUG VERSION");
-    EXPECT_FALSE(window->isConnected());
-    EXPECT_FALSE(window->imageLoaded());
+    EXPECT_FALSE(window->unit().isConnected());
+    EXPECT_FALSE(window->document().imageLoaded());
 }
 
 TEST_F(StartupTest, CaptionsAndToolTips) {

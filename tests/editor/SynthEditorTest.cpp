@@ -62,10 +62,10 @@ TEST_F(SynthEditorTest, StepAndSpacingSequence) {
 }
 
 TEST_F(SynthEditorTest, NothingStopsTheFrequencyAtZero) {
-    ConfigurationRecord r = window->record();
+    ConfigurationRecord r = window->form().record();
     r.TxFrequency = 500000;
     r.txtNCnt = "80";
-    window->setRecord(r);
+    window->form().setRecord(r);
     c().cmdFSub4->click();
     EXPECT_EQ(c().txtFreq->text(), "-0.500 000");
     EXPECT_EQ(c().txtNCnt->text(), "-80");
@@ -74,10 +74,10 @@ TEST_F(SynthEditorTest, NothingStopsTheFrequencyAtZero) {
 TEST_F(SynthEditorTest, TypingIntoTheFrequencyBoxRestoresIt) {
     Activate();
     ShowTabOf(c().txtFreq);
-    ConfigurationRecord r = window->record();
+    ConfigurationRecord r = window->form().record();
     r.optSynth = true;
     r.optECTX = false;
-    window->setRecord(r);
+    window->form().setRecord(r);
     c().txtFreq->setFocus();
     c().txtFreq->end(false);
     QTest::keyClick(c().txtFreq, Qt::Key_7);
@@ -96,13 +96,13 @@ TEST_F(SynthEditorTest, TransmitterTypeShowsItsOwnControlsAndChangesNothingElse)
     EXPECT_EQ(c().txtRCnt->text(), "2016");
     // The hidden temperature inhibit is still packed.
     EepromImage image{};
-    ASSERT_TRUE(PackEEprom(window->record(), image).empty());
+    ASSERT_TRUE(PackEEprom(window->form().record(), image).empty());
     EXPECT_EQ(image[2598], 0x03);
 
     c().optECTX->click();
     EXPECT_TRUE(c().frmSynthTxFreq->isHidden());
     EXPECT_FALSE(c().chkTxTemperature->isHidden());
-    ASSERT_TRUE(PackEEprom(window->record(), image).empty());
+    ASSERT_TRUE(PackEEprom(window->form().record(), image).empty());
     EXPECT_EQ(image[2598], 0x02);
 }
 

@@ -1,8 +1,8 @@
 // Undo and redo of the form: typing is one step per field until the focus moves on; a list
-// choice, a check box or an option is one step; New, Open, Copy, Increment and the synthesizer
-// are one step each. Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z work also from inside a text field, the
-// Edit menu names the step, values come back through the field checks, and undoing back to
-// what was saved clears "edited".
+// choice, a check box or an option is one step; Copy, Increment and the synthesizer are one
+// step each; New and Open start a new history. Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z work also from
+// inside a text field, the Edit menu names the step, values come back through the field checks, and
+// undoing back to what was saved clears "edited".
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +32,7 @@ class UndoTest : public EditorTest {
     // Steps taken so far; changes settle once their event has finished.
     int Steps() {
         QApplication::processEvents();
-        return window->history().stack().count();
+        return window->document().history().stack().count();
     }
     // The keys as a user presses them, to whatever has the focus.
     void Press(QKeySequence keys) {
@@ -64,7 +64,7 @@ class UndoTest : public EditorTest {
 TEST_F(UndoTest, TypingIsOneStepPerFieldAndTheKeysWorkFromInsideAField) {
     Open(false);
     Activate();
-    const ConfigurationRecord start = window->record();
+    const ConfigurationRecord start = window->form().record();
     EXPECT_EQ(UndoCaption(), "&Undo");
     EXPECT_FALSE(Action("MenuEditUndo")->isEnabled());
 
@@ -78,20 +78,20 @@ TEST_F(UndoTest, TypingIsOneStepPerFieldAndTheKeysWorkFromInsideAField) {
     EXPECT_EQ(c().txtRIC[3]->text(), "0001240");
     EXPECT_EQ(Steps(), 2);
     EXPECT_EQ(UndoCaption(), "&Undo Input 1 Open message");
-    const ConfigurationRecord typed = window->record();
+    const ConfigurationRecord typed = window->form().record();
 
     Undo(); // Ctrl+Z inside the message field undoes the form's step, not the field's own
     EXPECT_EQ(c().txtMsg[3]->text(), QString::fromStdString(start.txtMsg[3]));
     EXPECT_EQ(c().txtRIC[3]->text(), "0001240");
     EXPECT_EQ(RedoCaption(), "&Redo Input 1 Open message");
     Undo();
-    EXPECT_EQ(window->record(), start);
+    EXPECT_EQ(window->form().record(), start);
     EXPECT_FALSE(Action("MenuEditUndo")->isEnabled());
 
     Redo(); // Ctrl+Y
     EXPECT_EQ(c().txtRIC[3]->text(), "0001240");
     Press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    EXPECT_EQ(window->record(), typed);
+    EXPECT_EQ(window->form().record(), typed);
     EXPECT_FALSE(Action("MenuEditRedo")->isEnabled());
     EXPECT_TRUE(messages.empty());
 }
@@ -164,16 +164,16 @@ class UndoControlTest : public UndoTest, public ::testing::WithParamInterface<Co
 TEST_P(UndoControlTest, IsOneStepThatUndoesAndRedoes) {
     Open(false);
     Activate();
-    const ConfigurationRecord before = window->record();
+    const ConfigurationRecord before = window->form().record();
     GetParam().change(c());
-    const ConfigurationRecord after = window->record();
+    const ConfigurationRecord after = window->form().record();
     ASSERT_NE(after, before);
     EXPECT_EQ(Steps(), 1);
     EXPECT_EQ(UndoCaption(), QString("&Undo ") + GetParam().caption);
     Action("MenuEditUndo")->trigger();
-    EXPECT_EQ(window->record(), before);
+    EXPECT_EQ(window->form().record(), before);
     Action("MenuEditRedo")->trigger();
-    EXPECT_EQ(window->record(), after);
+    EXPECT_EQ(window->form().record(), after);
     EXPECT_EQ(Steps(), 1);
     EXPECT_TRUE(messages.empty());
 }
@@ -213,26 +213,24 @@ TEST_P(UndoCommandTest, IsOneStepWithItsName) {
     c().txtRIC[3]->setText("0001240");
     c().lstBaud[28]->setCurrentIndex(2);
     const int stepsBefore = Steps();
-    const ConfigurationRecord before = window->record();
+    const ConfigurationRecord before = window->form().record();
 
     GetParam().run(*this, *window, c());
-    const ConfigurationRecord after = window->record();
+    const ConfigurationRecord after = window->form().record();
     ASSERT_NE(after, before);
     EXPECT_EQ(Steps(), stepsBefore + 1);
     EXPECT_EQ(UndoCaption(), QString("&Undo ") + GetParam().caption);
 
     Action("MenuEditUndo")->trigger();
-    EXPECT_EQ(window->record(), before);
+    EXPECT_EQ(window->form().record(), before);
     Action("MenuEditRedo")->trigger();
-    EXPECT_EQ(window->record(), after);
+    EXPECT_EQ(window->form().record(), after);
     EXPECT_TRUE(messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, UndoCommandTest,
     ::testing::Values(
-        CommandCase{"New", [](UndoTest&, MainWindow& w, FormControls&) { w.MenuFileNew_Click(); },
-                    "New"},
         CommandCase{"Copy", [](UndoTest&, MainWindow&, FormControls& f) { f.cmdSetRates->click(); },
                     "Copy"},
         CommandCase{"Increment",
@@ -240,37 +238,61 @@ INSTANTIATE_TEST_SUITE_P(
                     "Increment"},
         CommandCase{"FrequencyStep",
                     [](UndoTest&, MainWindow&, FormControls& f) { f.cmdFAdd4->click(); },
-                    "Synth-Tx Frequency"},
-        CommandCase{"Open",
-                    [](UndoTest& fixture, MainWindow& w, FormControls&) {
-                        auto& test = static_cast<UndoCommandTest&>(fixture);
-                        test.answers.push_back(test.MakeFile("site.Kivo9", "0007777"));
-                        w.MenuFileOpen_Click();
-                    },
-                    "Open site.Kivo9"}),
+                    "Synth-Tx Frequency"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(UndoTest, UndoBackToTheSavedFormClearsEdited) {
     const QString path = MakeFile("site.Kivo9", "0001240");
     Open(true);
     Activate();
-    ASSERT_TRUE(window->openFile(path));
+    ASSERT_TRUE(window->document().openFile(path));
     EXPECT_FALSE(EditedShown());
     TypeInto(c().txtRIC[3], "2222");
     c().lstFunc[3]->setFocus();
     EXPECT_TRUE(EditedShown());
     Undo();
     EXPECT_FALSE(EditedShown());
-    EXPECT_FALSE(window->isEdited());
+    EXPECT_FALSE(window->document().isEdited());
     Redo();
     EXPECT_TRUE(EditedShown());
     EXPECT_EQ(c().txtRIC[3]->text(), "0002222");
 
-    // Undo past the opening: the form as it was before, which the file does not hold.
+    // The history starts at the opening: undo reaches no further, and the form stays the file's.
     Undo();
     Undo();
-    EXPECT_TRUE(window->isEdited());
-    EXPECT_EQ(c().txtRIC[3]->text(), "0000000");
+    EXPECT_FALSE(window->document().isEdited());
+    EXPECT_EQ(c().txtRIC[3]->text(), "0001240");
+}
+
+// New and Open start a new document: its history starts empty, whatever came before.
+TEST_F(UndoTest, NewAndOpenStartANewHistory) {
+    const QString path = MakeFile("site.Kivo9", "0007777");
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"New", [&] { window->MenuFileNew_Click(); }},
+        {"Open",
+         [&] {
+             answers.push_back(path);
+             window->MenuFileOpen_Click();
+         }},
+    };
+    for (const auto& [name, run] : commands) {
+        SCOPED_TRACE(name);
+        Open(false);
+        Activate();
+        c().txtRIC[3]->setText("0001240");
+        c().lstBaud[28]->setCurrentIndex(2);
+        ASSERT_GT(Steps(), 0);
+        saveAnswers.push_back(SaveAnswer::Discard);
+        run();
+        const ConfigurationRecord after = window->form().record();
+        EXPECT_EQ(Steps(), 0);
+        EXPECT_FALSE(Action("MenuEditUndo")->isEnabled());
+        Undo();
+        EXPECT_EQ(window->form().record(), after);
+        EXPECT_FALSE(window->document().isEdited());
+        EXPECT_TRUE(messages.empty());
+        window.reset();
+    }
 }
 
 TEST_F(UndoTest, AnInvalidValueBeingTypedStopsAnUndoElsewhere) {
@@ -297,7 +319,7 @@ TEST_F(UndoTest, AnInvalidValueBeingTypedStopsAnUndoElsewhere) {
     window->MenuEditUndo_Click();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(c().lstFunc[3]->currentIndex(), 1);
-    EXPECT_EQ(window->history().stack().index(), steps);
+    EXPECT_EQ(window->document().history().stack().index(), steps);
     EXPECT_EQ(QApplication::focusWidget(), c().txtRIC[3]);
 
     // Corrected and undone again, the invalid value comes back through the check once more.

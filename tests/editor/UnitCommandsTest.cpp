@@ -108,7 +108,7 @@ TEST_F(UnitCommandsTest, ConnectReadEditWriteDisconnect) {
 
     Click(c().cmdConnect);
     EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(window->isConnected());
+    EXPECT_TRUE(window->unit().isConnected());
     EXPECT_EQ(c().lblConnected->text(), "Connected");
     EXPECT_EQ(c().lblConnected->palette().color(QPalette::Window), QColor(0, 255, 0));
     EXPECT_EQ(c().cmdConnect->text(), "Dis&connect");
@@ -122,16 +122,16 @@ TEST_F(UnitCommandsTest, ConnectReadEditWriteDisconnect) {
     EXPECT_TRUE(c().txtVer[1]->text().startsWith("Compiled on "));
 
     // Read: the window shows the unit's configuration.
-    ConfigurationRecord expected = window->record();
+    ConfigurationRecord expected = window->form().record();
     InterpretEEprom(unit->Image(), expected);
     std::vector<int> progress;
     QObject::connect(c().pb100, &QProgressBar::valueChanged,
                      [&progress](int value) { progress.push_back(value); });
     Click(c().cmdGet);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(window->record(), expected);
-    EXPECT_EQ(window->image(), unit->Image());
-    EXPECT_TRUE(window->imageLoaded());
+    EXPECT_EQ(window->form().record(), expected);
+    EXPECT_EQ(window->document().image(), unit->Image());
+    EXPECT_TRUE(window->document().imageLoaded());
     EXPECT_TRUE(c().cmdPut->isEnabled());
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1));
@@ -148,7 +148,7 @@ TEST_F(UnitCommandsTest, ConnectReadEditWriteDisconnect) {
     Click(c().cmdPut);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(window->statusBar()->currentMessage(), "Written and verified");
-    ConfigurationRecord stored = window->record();
+    ConfigurationRecord stored = window->form().record();
     InterpretEEprom(unit->Image(), stored);
     EXPECT_EQ(stored.txtRIC[3], "1234567");
     EXPECT_EQ(stored.txtMsg[3], "Written from the window");
@@ -165,11 +165,11 @@ TEST_F(UnitCommandsTest, ConnectReadEditWriteDisconnect) {
     }
     EXPECT_EQ(written, 240);
     EXPECT_TRUE(reset);
-    EXPECT_TRUE(window->isConnected());
+    EXPECT_TRUE(window->unit().isConnected());
 
     // Disconnect: no traffic, the disconnected state.
     Click(c().cmdConnect);
-    EXPECT_FALSE(window->isConnected());
+    EXPECT_FALSE(window->unit().isConnected());
     EXPECT_EQ(c().lblConnected->text(), "Disconnected");
     EXPECT_EQ(c().lblConnected->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_EQ(c().cmdConnect->text(), "&Connect");
@@ -187,19 +187,19 @@ TEST_F(UnitCommandsTest, AFailedReadLeavesTheWindowAsItWas) {
     Open(true);
     SelectRate("9600");
     Click(c().cmdConnect);
-    ASSERT_TRUE(window->isConnected());
+    ASSERT_TRUE(window->unit().isConnected());
     c().txtRIC[6]->setText("7654321");
-    const ConfigurationRecord before = window->record();
-    const EepromImage image = window->image();
+    const ConfigurationRecord before = window->form().record();
+    const EepromImage image = window->document().image();
 
     Click(c().cmdGet);
     ASSERT_GE(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, kMsgGetFailure);
     EXPECT_EQ(messages[0].icon, MessageIcon::Critical);
     EXPECT_EQ(messages[0].caption, "Communications Error");
-    EXPECT_EQ(window->record(), before);
-    EXPECT_EQ(window->image(), image);
-    EXPECT_FALSE(window->imageLoaded());
+    EXPECT_EQ(window->form().record(), before);
+    EXPECT_EQ(window->document().image(), image);
+    EXPECT_FALSE(window->document().imageLoaded());
     EXPECT_FALSE(c().cmdPut->isEnabled());
     EXPECT_TRUE(c().pb100->isHidden());
     EXPECT_TRUE(c().lblBusy->isHidden());
@@ -230,7 +230,7 @@ TEST_F(UnitCommandsTest, ConnectFailuresAreToldAndLeaveTheWindowDisconnected) {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, k.message);
         EXPECT_EQ(messages[0].icon, k.icon);
-        EXPECT_FALSE(window->isConnected());
+        EXPECT_FALSE(window->unit().isConnected());
         EXPECT_EQ(c().lblConnected->text(), "Disconnected");
         messages.clear();
         window.reset();
@@ -244,21 +244,21 @@ TEST_F(UnitCommandsTest, TheWindowKeepsPaintingAndStaysLockedDuringAnExchange) {
     window->show();
     SelectRate("115200");
     Click(c().cmdConnect);
-    ASSERT_TRUE(window->isConnected());
+    ASSERT_TRUE(window->unit().isConnected());
 
     int ticks = 0;
     bool lockedThroughout = true;
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         ++ticks;
-        if (window->exchangeRunning())
+        if (window->unit().isBusy())
             lockedThroughout = lockedThroughout && !c().commandBar->isEnabled() &&
                                !c().SSTab1->currentWidget()->isEnabled();
     });
     heartbeat.start(20);
     QSignalSpy done(window.get(), &MainWindow::unitCommandFinished);
     c().cmdGet->click();
-    EXPECT_TRUE(window->exchangeRunning());
+    EXPECT_TRUE(window->unit().isBusy());
     EXPECT_FALSE(c().commandBar->isEnabled());
     // A second command is not started while one runs, and closing waits for its end.
     window->startUnitCommand(UnitCommand::Connect);
@@ -270,7 +270,7 @@ TEST_F(UnitCommandsTest, TheWindowKeepsPaintingAndStaysLockedDuringAnExchange) {
     EXPECT_TRUE(lockedThroughout);
     EXPECT_TRUE(c().commandBar->isEnabled());
     EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(window->imageLoaded());
+    EXPECT_TRUE(window->document().imageLoaded());
     QTRY_VERIFY(!window->isVisible()); // the deferred close
 }
 
@@ -279,9 +279,9 @@ TEST_F(UnitCommandsTest, TheConnectionWatchNoticesAUnitThatGoesAway) {
     Open(true);
     SelectRate("9600");
     Click(c().cmdConnect);
-    ASSERT_TRUE(window->isConnected());
+    ASSERT_TRUE(window->unit().isConnected());
     unit->Silence();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->unit().isConnected(), 10000);
     EXPECT_EQ(c().lblConnected->text(), "Disconnected");
     EXPECT_TRUE(messages.empty());
 }
@@ -291,7 +291,7 @@ TEST_F(UnitCommandsTest, SpeedSearchFindsTheUnitsRate) {
     Open(true);
     SelectRate("2400");
     Click(c().cmdAutoBaud);
-    EXPECT_TRUE(window->isConnected());
+    EXPECT_TRUE(window->unit().isConnected());
     EXPECT_EQ(c().lstBaudPC->currentText(), "19200");
     EXPECT_TRUE(messages.empty());
 }
@@ -303,7 +303,7 @@ TEST_F(UnitCommandsTest, EngineeringCommandsMacWriteAndTransmitterModeWithATrace
     Open(false, [&](WindowOptions& options) { options.traceFile = trace; });
     SelectRate("9600");
     Click(c().cmdConnect);
-    ASSERT_TRUE(window->isConnected());
+    ASSERT_TRUE(window->unit().isConnected());
     const char* mac[] = {"00", "11", "22", "33", "44", "55"};
     for (std::size_t i = 0; i < 6; ++i)
         c().txtMAC[i]->setText(mac[i]);
@@ -383,7 +383,7 @@ TEST_F(UnitCommandsTest, APortThatCannotBeOpenedLeavesTheWindowDisconnectedAtOnc
     Open(true, [&](WindowOptions& options) { options.traceFile = trace; });
     SelectRate("9600");
     Click(c().cmdConnect);
-    ASSERT_TRUE(window->isConnected()) << StatusLine().toStdString() << "\nserial trace:\n"
+    ASSERT_TRUE(window->unit().isConnected()) << StatusLine().toStdString() << "\nserial trace:\n"
                                        << WholeText(trace);
     unit->RemovePort(); // as a USB adapter that went away
     ASSERT_TRUE(QFile::remove(adapter));
@@ -394,7 +394,7 @@ TEST_F(UnitCommandsTest, APortThatCannotBeOpenedLeavesTheWindowDisconnectedAtOnc
     Run(UnitCommand::Reset);
     char stray = 0;
     EXPECT_EQ(::read(other->MasterFd(), &stray, 1), -1) << "the reset went to another program";
-    EXPECT_FALSE(window->isConnected());
+    EXPECT_FALSE(window->unit().isConnected());
     EXPECT_EQ(c().lblConnected->text(), "Disconnected");
     EXPECT_EQ(TakeMessages(), std::vector<QString>{kMsgUnableToOpen});
     EXPECT_EQ(window->statusBar()->currentMessage(), "Unable to open the port");

@@ -72,12 +72,13 @@ TEST_F(ValidationTest, TypingPassesOnlyWhatTheFieldTakes) {
 
 TEST_F(ValidationTest, MenuShortcutsWorkInFieldsThatRefuseTheirKeys) {
     // In a number field Ctrl+A is no character it takes, so it is Save As; in a message it
-    // selects the text as in any text box.
+    // selects the text as in any text box. The command checks the field first, as leaving it
+    // would ("12" is "0000012").
     TypeInto(c().txtRIC[2], "12");
     QTest::keyClick(c().txtRIC[2], Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, "Save Configuration File");
-    EXPECT_EQ(c().txtRIC[2]->text(), "12");
+    EXPECT_EQ(c().txtRIC[2]->text(), "0000012");
 
     TypeInto(c().txtMsg[2], "hello");
     QTest::keyClick(c().txtMsg[2], Qt::Key_A, Qt::ControlModifier);

@@ -59,6 +59,10 @@ std::vector<CheckCase> CheckCases() {
          [](EepromImage& i) { i[2599] = 3; },
          {"EEprom layout version (LayoutVersion): Invalid EEprom layout ... goodness knows "
           "what happened."}},
+        {"message bytes a pager cannot show",
+         [](auto& r) { r.txtMsg[SlotOpen(0)] = "Do\x01or"; },
+         {},
+         {"Input 1 Open message (txtMsg[3]): holds bytes a pager cannot show (01)"}},
         {"several problems, one line each",
          [](auto& r) {
              r.txtRIC[SlotClose(7)] = "2007671";

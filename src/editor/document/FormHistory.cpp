@@ -7,7 +7,12 @@
 #include <QUndoCommand>
 #include <QWidget>
 
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ConfigurationForm.h"
 #include "EditWatch.h"
+#include "FieldGuard.h"
 #include "RecordDiff.h"
 #include "WidgetFactory.h"
 
@@ -70,9 +75,19 @@ QString ControlName(const FieldInfo& field) {
     return ArrayName(member.toLatin1().constData(), static_cast<std::size_t>(field.index));
 }
 
-FormHistory::FormHistory(QWidget* window, ReadFn read, ShowFn show)
-    : QObject(window), window_(window), read_(std::move(read)), show_(std::move(show)) {
+FormHistory::FormHistory(ConfigurationForm& form, QWidget* window)
+    : QObject(window), form_(form), window_(window) {
     qApp->installEventFilter(this);
+    connect(&form_, &ConfigurationForm::changed, this, &FormHistory::changed);
+    // The synthesizer's own reactions have run when these signals arrive: they name the step.
+    const FormControls& c = form_.controls();
+    for (QPushButton* step : {c.cmdFSub4, c.cmdFSub3, c.cmdFSub2, c.cmdFSub, c.cmdFAdd, c.cmdFAdd2,
+                              c.cmdFAdd3, c.cmdFAdd4})
+        connect(step, &QPushButton::clicked, this, [this] { nameStep("Synth-Tx Frequency"); });
+    for (QRadioButton* option : c.optChanSpace)
+        connect(option, &QRadioButton::clicked, this, [this] { nameStep("Channel Spacing"); });
+    for (QRadioButton* option : {c.optSynth, c.optECTX})
+        connect(option, &QRadioButton::clicked, this, [this] { nameStep("Transmitter Type"); });
     // The check of the field just left has already completed its text ("1240" is "0001240"),
     // which belongs to the typing step.
     connect(qApp, &QApplication::focusChanged, this,
@@ -81,7 +96,7 @@ FormHistory::FormHistory(QWidget* window, ReadFn read, ShowFn show)
 
 void FormHistory::restart() {
     stack_.clear();
-    current_ = read_();
+    current_ = read();
     name_.clear();
 }
 
@@ -117,7 +132,7 @@ bool FormHistory::eventFilter(QObject* watched, QEvent* event) {
 void FormHistory::settle() {
     pending_ = false;
     const QString name = std::exchange(name_, QString());
-    const ConfigurationRecord now = read_();
+    const ConfigurationRecord now = read();
     if (SameEdits(now, current_)) {
         // Version lines are not edits, but undo keeps what the form shows.
         current_ = now;
@@ -157,11 +172,32 @@ void FormHistory::focusChanged(QWidget* now) {
     ++typingSession_;
 }
 
+ConfigurationRecord FormHistory::read() const {
+    return form_.record();
+}
+
 void FormHistory::show(const ConfigurationRecord& target, const ConfigurationRecord& from) {
     showing_ = true;
-    show_(target, from);
-    current_ = read_();
+    showStep(target, from);
+    current_ = read();
     showing_ = false;
+}
+
+void FormHistory::showStep(const ConfigurationRecord& target, const ConfigurationRecord& from) {
+    ConfigurationRecord r = target;
+    const ConfigurationRecord now = form_.record();
+    // The version lines are the unit's: a step that did not change them leaves them.
+    if (target.txtVer == from.txtVer) r.txtVer = now.txtVer;
+    const std::vector<const FieldInfo*> fields = DifferingFields(now, r);
+    form_.setRecord(r);
+    // Each value shown passes the field's check; the first invalid one is told and keeps the
+    // focus, as it would after typing.
+    for (const FieldInfo* field : fields) {
+        if (field->kind != FieldKind::Text) continue;
+        if (auto* box = window_ ? window_->findChild<QLineEdit*>(ControlName(*field)) : nullptr;
+            box && !form_.fieldGuard().validate(box))
+            break;
+    }
 }
 
 } // namespace kivo::editor

@@ -215,6 +215,8 @@ void ProvisionDialog::addUnit(const QString& time, const QString& mac, const QSt
     auto* item = new QTreeWidgetItem(
         lstUnits, {time, mac.isEmpty() ? "—" : mac, result, QString::number(seconds, 'f', 1)});
     if (result != QLatin1String(provision::kResultOk)) item->setForeground(2, Qt::red);
+    // A failed unit's reason may be longer than its column: whole in the tool tip.
+    item->setToolTip(2, result);
     lstUnits->scrollToItem(item);
 }
 

@@ -3,14 +3,14 @@
 // once the event that made it has finished: typing into a field is merged into one step per
 // field until the focus moves on, a list choice, a check box or an option is one step, and a
 // command that changes many fields at once (New, Open, Read, Copy, Increment, the synthesizer)
-// names its step. Undo and redo show the step's record again.
+// names its step. Undo and redo show the step's record again, through the same field checks as
+// typing.
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUndoStack>
-#include <functional>
 
 #include "ConfigurationRecord.h"
 
@@ -23,15 +23,13 @@ struct FieldInfo;
 
 namespace kivo::editor {
 
+class ConfigurationForm;
+
 class FormHistory : public QObject {
     Q_OBJECT
   public:
-    using ReadFn = std::function<ConfigurationRecord()>;
-    // Shows `target` in the form; `from` is what the form showed when the step was taken.
-    using ShowFn =
-        std::function<void(const ConfigurationRecord& target, const ConfigurationRecord& from)>;
-
-    FormHistory(QWidget* window, ReadFn read, ShowFn show);
+    // The history of what `form` holds; `window` is where its fields are (keys, focus).
+    FormHistory(ConfigurationForm& form, QWidget* window);
     // The stack's last signals would reach a window that is being destroyed.
     ~FormHistory() override { stack_.blockSignals(true); }
 
@@ -52,7 +50,8 @@ class FormHistory : public QObject {
     // The text field whose typing the step at the top holds, if it is a typing step.
     QLineEdit* topTypingField() const;
 
-    // Used by the steps.
+    // Used by the steps: shows `target`; `from` is what the form showed when the step was
+    // taken.
     void show(const ConfigurationRecord& target, const ConfigurationRecord& from);
 
   protected:
@@ -63,9 +62,11 @@ class FormHistory : public QObject {
     void focusChanged(QWidget* now);
     QString caption(const std::vector<const FieldInfo*>& fields) const;
 
+    ConfigurationRecord read() const;
+    void showStep(const ConfigurationRecord& target, const ConfigurationRecord& from);
+
+    ConfigurationForm& form_;
     QPointer<QWidget> window_;
-    ReadFn read_;
-    ShowFn show_;
     QUndoStack stack_;
     ConfigurationRecord current_;
     QString name_;

@@ -1,10 +1,17 @@
 #include "CompareDialog.h"
 
+#include <algorithm>
+#include <unordered_map>
+
+#include "FormHistory.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +38,31 @@ std::vector<const FieldInfo*> ComparedFields(const ConfigurationRecord& form,
     std::vector<const FieldInfo*> fields = DifferingFields(form, unit);
     std::erase_if(fields, [](const FieldInfo* f) { return f->source == FieldSource::Unit; });
     return fields;
+}
+
+void SortInFormOrder(std::vector<const FieldInfo*>& fields, const QWidget* window) {
+    // Where a control sits: the page of each tab control around it, outermost first, then its
+    // place among the window's controls (group by group within a page).
+    const QList<QWidget*> controls = window->findChildren<QWidget*>();
+    std::unordered_map<QString, std::vector<qsizetype>> position;
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QString name = controls[i]->objectName();
+        if (name.isEmpty() || position.contains(name)) continue;
+        std::vector<qsizetype> key;
+        for (const QWidget* w = controls[i]; w && w != window; w = w->parentWidget())
+            if (const auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget());
+                stack && qobject_cast<const QTabWidget*>(stack->parentWidget()))
+                key.insert(key.begin(), stack->indexOf(const_cast<QWidget*>(w)));
+        key.push_back(i);
+        position.emplace(name, std::move(key));
+    }
+    const std::vector<qsizetype> unknown{controls.size()};
+    const auto at = [&](const FieldInfo* field) -> const std::vector<qsizetype>& {
+        const auto found = position.find(ControlName(*field));
+        return found == position.end() ? unknown : found->second;
+    };
+    std::stable_sort(fields.begin(), fields.end(),
+                     [&](const FieldInfo* a, const FieldInfo* b) { return at(a) < at(b); });
 }
 
 CompareDialog::CompareDialog(QWidget* parent, RecordFn form, ConfigurationRecord unit,
@@ -80,6 +112,7 @@ CompareDialog::CompareDialog(QWidget* parent, RecordFn form, ConfigurationRecord
 void CompareDialog::refresh() {
     const ConfigurationRecord form = form_();
     fields_ = ComparedFields(form, unit_);
+    if (parentWidget()) SortInFormOrder(fields_, parentWidget());
     summary_->setText(fields_.empty() ? QStringLiteral("Every field of the window holds the "
                                                        "unit's value.")
                       : fields_.size() == 1

@@ -47,5 +47,8 @@ class CompareDialog : public QDialog {
 // which are the unit's own and not part of a configuration.
 std::vector<const FieldInfo*> ComparedFields(const ConfigurationRecord& form,
                                              const ConfigurationRecord& unit);
+// Puts `fields` in the order their controls have in `window` (tab by tab), as the form shows
+// them rather than as the record holds them.
+void SortInFormOrder(std::vector<const FieldInfo*>& fields, const QWidget* window);
 
 } // namespace kivo::editor
