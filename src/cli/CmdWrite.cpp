@@ -1,8 +1,8 @@
 // kivo write FILE.Kivo9: keep the unit's configuration, write a configuration file to the unit,
 // verify it and reset the unit.
 #include "CliSupport.h"
-#include "CmdDevice.h"
 #include "Commands.h"
+#include "DeviceSession.h"
 #include "Encode.h"
 #include "RecordCheck.h"
 
@@ -40,9 +40,9 @@ int CmdWrite(const QStringList& arguments) {
         "into the backups folder and prints the backup's name (not with --no-backup), writes "
         "blocks 0..239 to the unit, reads them back to verify (three passes at most) and resets "
         "the unit. A configuration that breaks the window's rules (as 'kivo check' lists them) "
-        "is refused before anything is sent, unless --force. Ctrl+C stops the write between "
-        "blocks (exit status 130); the unit may then hold part of the new configuration, so "
-        "write again.\n" +
+        "is refused before anything is sent, unless --force. Ctrl+C, SIGTERM and SIGHUP stop "
+        "the write between blocks (exit status 130, 143, 129); the unit may then hold part of "
+        "the new configuration, so write again.\n" +
         DeviceOptionsNote());
     AddDeviceOptions(parser);
     AddForceOption(parser, "Write");
@@ -76,16 +76,8 @@ int CmdWrite(const QStringList& arguments) {
     if (session->Interrupted() && outcome != LinkOutcome::Done)
         return session->EndInterrupted(
             "the unit may hold part of the new configuration: write again");
-    switch (outcome) {
-    case LinkOutcome::Done:
-        PrintOut("Written and verified\n");
-        return kExitOk;
-    case LinkOutcome::Refused:
-        return kExitInvalid;
-    case LinkOutcome::Failed:
-        break;
-    }
-    return kExitFailed;
+    if (outcome == LinkOutcome::Done) PrintOut("Written and verified\n");
+    return ExitStatusOf(outcome);
 }
 
 } // namespace kivo::cli

@@ -137,10 +137,12 @@ SaveOutcome SaveFileKeepingAttributes(const std::string& path, std::string_view 
         // A file nobody may write is read-only: it stays as it is, whoever saves.
         if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             outcome.error = "the file is read-only";
+            outcome.refused = true;
             return outcome;
         }
         if (::access(path.c_str(), W_OK) != 0) {
             outcome.error = std::string("the file is not writable: ") + std::strerror(errno);
+            outcome.refused = true;
             return outcome;
         }
     }

@@ -261,6 +261,13 @@ check "bash completion: field names for set" \
 check "bash completion: field names of a list array" \
     same "$(complete_words set samples/site-a.Kivo9 'txtRIC[3]=1' lstBaudK | xargs)" "lstBaudKivo9[0]= lstBaudKivo9[1]= lstBaudKivo9[2]= lstBaudKivo9[3]="
 check "bash completion: rates" same "$(complete_words read -b 1 | xargs)" "1200 19200 115200"
+check "bash completion: set offers no read-only field" \
+    same "$(complete_words set samples/site-a.Kivo9 'txtMsg[2' | xargs)" "txtMsg[20]= txtMsg[21]= txtMsg[22]= txtMsg[23]= txtMsg[24]= txtMsg[25]= txtMsg[26]= txtMsg[27]= txtMsg[29]="
+check "bash completion: commands for help" same "$(complete_words help s | xargs)" "show set"
+check "bash completion: field names for fields" \
+    same "$(complete_words fields 'txtRIC[3' | xargs)" "txtRIC[3] txtRIC[30] txtRIC[31] txtRIC[32] txtRIC[33] txtRIC[34]"
+check "bash completion: paper sizes" \
+    same "$(complete_words report samples/site-a.Kivo9 --paper '' | xargs)" "a4 letter"
 check "bash completion: ports" same "$(complete_words read -p COM1 | xargs)" "COM1 COM10 COM11 COM12 COM13 COM14 COM15 COM16"
 
 echo "== package: purge =="

@@ -1,12 +1,8 @@
-#include "CmdDevice.h"
+#include "DeviceSession.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 
-#include <atomic>
-#include <csignal>
-#include <cstdio>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,48 +12,15 @@
 #include "PortMap.h"
 #include "PortSelection.h"
 #include "RecordDefaults.h"
+#include "StopSignals.h"
 
 namespace kivo::cli {
 
-namespace {
-
-constexpr int kBarWidth = 40;
-
-// Raised by Ctrl+C while a session stops on it; the link looks at it between blocks.
-std::atomic<bool> gInterrupted = false;
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-extern "C" void OnInterrupt(int) {
-    gInterrupted = true;
-    std::signal(SIGINT, SIG_DFL); // a second Ctrl+C ends the program at once
-}
-
-// The per-user settings the window keeps its port choices in (group "Settings").
-QSettings WindowSettings() {
-    return QSettings("Kivo-Dovi", "Kivo-Dovi");
-}
-
-// The port choices the window last used (its "Settings" keys), else its first-start defaults.
-PortSelection SavedSelection() {
-    PortSelection selection;
-    QSettings settings = WindowSettings();
-    settings.beginGroup("Settings");
-    bool ok = false;
-    const int port = settings.value("ComPort").toInt(&ok);
-    if (ok && port >= 0 && port < kComPortCount) selection.port = ComPortName(port + 1);
-    const int rate = settings.value("ComRate").toInt(&ok) - 2; // stored as position + 2
-    if (ok && rate >= 0 && rate < static_cast<int>(kRateItems.size())) selection.rateIndex = rate;
-    const int format = settings.value("ComFormat").toInt(&ok);
-    if (ok && format >= 0 && format < static_cast<int>(kFormatItems.size()))
-        selection.formatIndex = format;
-    return selection;
-}
-
-} // namespace
-
-void AddDeviceOptions(QCommandLineParser& parser) {
+void AddDeviceOptions(QCommandLineParser& parser, bool rateShown) {
     parser.addOption({{"p", "port"}, "Serial port: COM1..COM16 or a device path.", "PORT"});
-    parser.addOption({{"b", "rate"}, "PC baud rate: 1200 ... 115200.", "RATE"});
+    QCommandLineOption rate({"b", "rate"}, "PC baud rate: 1200 ... 115200.", "RATE");
+    if (!rateShown) rate.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(rate);
     parser.addOption({{"f", "format"}, "PC serial format, parity,data bits,stop bits.", "P,D,S"});
     parser.addOption({"trace", "Record every byte sent and received in FILE.", "FILE"});
 }
@@ -70,61 +33,16 @@ QString DeviceOptionsNote() {
         "line settings used are told on stderr. --trace - writes the trace to stderr.");
 }
 
-bool SaveFoundRate(const PortSelection& selection) {
-    QSettings settings = WindowSettings();
-    settings.beginGroup("Settings");
-    settings.setValue("ComRate", QString::number(selection.rateIndex + 2)); // position + 2
-    if (const auto number = ComPortNumber(selection.port))
-        settings.setValue("ComPort", QString::number(*number - 1));
-    settings.sync();
-    return settings.status() == QSettings::NoError;
-}
-
-TerminalReporter::TerminalReporter(QString command)
-    : command_(std::move(command)), drawBar_(isatty(fileno(stderr)) != 0) {}
-
-void TerminalReporter::ShowMessage(const std::string& text, MessageIcon, const std::string&) {
-    ProgressVisible(false);
-    Tell(command_, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    ++messagesShown_;
-}
-
-void TerminalReporter::BusyCaption(const std::string& caption) {
-    caption_ = caption;
-}
-
-void TerminalReporter::Progress(int percent) {
-    if (!barShown_ || percent == barPercent_) return;
-    barPercent_ = percent;
-    const int filled = percent * kBarWidth / 100;
-    std::fprintf(stderr, "\r%-10s [%s%s] %3d%%", caption_.c_str(), std::string(filled, '#').c_str(),
-                 std::string(kBarWidth - filled, ' ').c_str(), percent);
-    std::fflush(stderr);
-}
-
-void TerminalReporter::ProgressVisible(bool visible) {
-    if (!drawBar_ || visible == barShown_) return;
-    barShown_ = visible;
-    barPercent_ = -1;
-    if (visible) return; // drawn with the first value
-    std::fprintf(stderr, "\r%*s\r", kBarWidth + 20, "");
-    std::fflush(stderr);
-}
-
-void TerminalReporter::BackupSaved(const std::string& path, const std::string& error) {
-    backupPath_ = path;
-    backupError_ = error;
-}
-
-void TerminalReporter::ImageChanged(const EepromImage&, const ConfigurationRecord&,
-                                    const DecodeResult* decode) {
-    if (decode) lastDecode_ = *decode;
-}
-
-void TerminalReporter::StatusLine(const std::string&, bool failed, const std::string& where) {
-    if (!failed || where.empty()) return;
-    ProgressVisible(false);
-    Tell(command_, QString::fromStdString(where));
+int ExitStatusOf(LinkOutcome outcome) {
+    switch (outcome) {
+    case LinkOutcome::Done:
+        return kExitOk;
+    case LinkOutcome::Refused:
+        return kExitInvalid;
+    case LinkOutcome::Failed:
+        break;
+    }
+    return kExitFailed;
 }
 
 DeviceSession::DeviceSession(const QString& command)
@@ -271,19 +189,18 @@ bool DeviceSession::Connect() {
 }
 
 void DeviceSession::StopOnInterrupt() {
-    gInterrupted = false;
-    std::signal(SIGINT, OnInterrupt);
-    link_.SetStopFlag(&gInterrupted);
+    CatchStopSignals();
+    link_.SetStopFlag(&StopFlag());
 }
 
 bool DeviceSession::Interrupted() const {
-    return gInterrupted;
+    return StopRequested();
 }
 
 int DeviceSession::EndInterrupted(const QString& state) {
     reporter_.ProgressVisible(false);
-    Tell(command_, QStringLiteral("interrupted: ") + state);
-    return kExitInterrupted;
+    Tell(command_, StopCause() + QStringLiteral(": ") + state);
+    return StopExitStatus();
 }
 
 int DeviceSession::Fail(const QString& text) {
