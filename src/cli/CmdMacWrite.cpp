@@ -13,9 +13,9 @@ int CmdMacWrite(const QStringList& arguments) {
         "Writes the MAC address, and nothing else, to the unit: block 240 with the first three "
         "bytes 50:46:4A and the last three given. The rest of the block comes from the "
         "configuration of --file, or, without it, from the unit itself, which is read first "
-        "and backed up like every read (the backup's name is printed). A configuration that breaks "
-        "the window's rules (as "
-        "'kivo check' lists them) is refused before anything is written, unless --force.\n" +
+        "and backed up like every read (the backup's name is printed). A configuration that "
+        "breaks the window's rules (as 'kivo check' lists them) is refused before anything is "
+        "written, unless --force.\n" +
         DeviceOptionsNote());
     AddDeviceOptions(parser);
     parser.addOption({"mac", "The last three MAC bytes, XX:XX:XX.", "XX:XX:XX"});

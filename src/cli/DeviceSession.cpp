@@ -30,7 +30,8 @@ QString DeviceOptionsNote() {
         "Without -p, -b or -f the port, rate and format are those the window last used (at "
         "first COM1, 2400, N,8,1), kept in the per-user settings (see 'kivo ports --help'). "
         "COMn is /dev/ttyS<n-1> unless 'kivo ports --map' or KIVO_COMn maps it. The port and "
-        "line settings used are told on stderr. --trace - writes the trace to stderr.");
+        "line settings used are told on stderr (with --json, in the JSON output). --trace - "
+        "writes the trace to stderr.");
 }
 
 int ExitStatusOf(LinkOutcome outcome) {
