@@ -142,7 +142,6 @@ SaveOutcome SaveFileKeepingAttributes(const std::string& path, std::string_view 
         }
         if (::access(path.c_str(), W_OK) != 0) {
             outcome.error = std::string("the file is not writable: ") + std::strerror(errno);
-            outcome.refused = true;
             return outcome;
         }
     }
