@@ -11,7 +11,7 @@ packages=(
     poppler-utils
     # the Debian package (scripts/package.sh) and its test (tests/package/check-package.sh)
     dpkg-dev file lintian help2man librsvg2-bin libxml2-utils man-db
-    desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion
+    desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 // kivo autobaud: find the rate the unit answers at, and keep it as the port's rate.
 #include "CliSupport.h"
-#include "CmdDevice.h"
 #include "Commands.h"
+#include "DeviceSession.h"
 #include "ListTables.h"
 #include "PortMap.h"
 
@@ -15,7 +15,7 @@ int CmdAutoBaud(const QStringList& arguments) {
         "as the rate the window and kivo use without -b (with the port, when it is a COMn), as "
         "the window's own search keeps its result. -b is refused: the search picks the rate.\n" +
         DeviceOptionsNote());
-    AddDeviceOptions(parser);
+    AddDeviceOptions(parser, false);
     AddJsonOption(parser, "Print a JSON object: port, device, rate, format, banner, compiled, "
                           "saved (whether the rate was saved).");
     if (auto status = ParseCommandLine(parser, arguments, "autobaud [options]", 0, 0))

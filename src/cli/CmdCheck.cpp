@@ -33,7 +33,7 @@ int CmdCheck(const QStringList& arguments) {
     EepromImage image{};
     ConfigurationRecord record = StartupRecord();
     const FileResult read = ReadProfile(InputPath(path), image, record);
-    if (!read.ok) return Refuse(command, QString::fromStdString(read.error));
+    if (!read.ok) return Refuse(command, AboutInput(path, read.error));
 
     const std::vector<RecordProblem> problems = CheckRecord(record, image, &read.decode);
     const int status = problems.empty() ? kExitOk : kExitDiffers;

@@ -17,13 +17,15 @@ int CmdImport(const QStringList& arguments) {
         "without one. A record that breaks the window's rules (as 'kivo check' lists them) is "
         "refused and nothing is saved, unless --force. RECORD.json may be - for standard input. An "
         "existing output "
-        "file keeps its other sections and keys; it is replaced atomically and left untouched "
-        "if the record does not pack."));
+        "file keeps its other sections and keys; it is replaced atomically (in a folder that "
+        "takes no new file, written in place with a warning) and left untouched if the record "
+        "does not pack."));
     parser.addPositionalArgument(QStringLiteral("RECORD.json"),
                                  QStringLiteral("The record to save."));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The configuration file to write."),
-                                    QStringLiteral("OUT.Kivo9"));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("The configuration file to write; - writes it to standard output."),
+        QStringLiteral("OUT.Kivo9"));
     const QCommandLineOption base(
         QStringLiteral("base"), QStringLiteral("The configuration file whose image to pack onto."),
         QStringLiteral("BASE.Kivo9"));
@@ -50,17 +52,12 @@ int CmdImport(const QStringList& arguments) {
     EepromImage image{};
     if (parser.isSet(base)) {
         ConfigurationRecord baseRecord = StartupRecord(); // only the image is wanted
-        const FileResult loaded = ReadProfile(parser.value(base).toStdString(), image, baseRecord);
-        if (!loaded.ok) return Refuse(command, QString::fromStdString(loaded.error));
+        const FileResult loaded = ReadProfile(InputPath(parser.value(base)), image, baseRecord);
+        if (!loaded.ok) return Refuse(command, AboutInput(parser.value(base), loaded.error));
     }
     if (!PassesRules(command, parser, record, image, nullptr, QStringLiteral("saved")))
         return kExitInvalid;
-    const FileResult saved = WriteProfile(parser.value(output).toStdString(), record, image);
-    if (!saved.ok) {
-        Tell(command, QString::fromStdString(saved.error));
-        return saved.refused ? kExitInvalid : kExitFailed;
-    }
-    return kExitOk;
+    return SaveConfiguration(command, OutputFile(parser.value(output)), record, image);
 }
 
 } // namespace kivo::cli

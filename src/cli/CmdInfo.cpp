@@ -1,7 +1,7 @@
 // kivo info: connect to the unit and print its two version lines.
 #include "CliSupport.h"
-#include "CmdDevice.h"
 #include "Commands.h"
+#include "DeviceSession.h"
 
 namespace kivo::cli {
 

@@ -1,7 +1,7 @@
 // kivo mac-write --mac XX:XX:XX: write the unit's MAC address alone (block 240).
 #include "CliSupport.h"
-#include "CmdDevice.h"
 #include "Commands.h"
+#include "DeviceSession.h"
 #include "Encode.h"
 #include "MacAddress.h"
 
@@ -13,8 +13,9 @@ int CmdMacWrite(const QStringList& arguments) {
         "Writes the MAC address, and nothing else, to the unit: block 240 with the first three "
         "bytes 50:46:4A and the last three given. The rest of the block comes from the "
         "configuration of --file, or, without it, from the unit itself, which is read first "
-        "(and backed up like every read). A configuration that breaks the window's rules (as "
-        "'kivo check' lists them) is refused before anything is written, unless --force.\n" +
+        "and backed up like every read (the backup's name is printed). A configuration that "
+        "breaks the window's rules (as 'kivo check' lists them) is refused before anything is "
+        "written, unless --force.\n" +
         DeviceOptionsNote());
     AddDeviceOptions(parser);
     parser.addOption({"mac", "The last three MAC bytes, XX:XX:XX.", "XX:XX:XX"});
@@ -40,13 +41,8 @@ int CmdMacWrite(const QStringList& arguments) {
     if (parser.isSet("file") &&
         !OpenConfiguration(command, parser.value("file"), image, record, &decode))
         return kExitInvalid;
-    const auto withMac = [fields = provision::MacFieldTexts(*mac)](ConfigurationRecord r) {
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            r.txtMAC[3 + i] = fields[i];
-        return r;
-    };
     if (parser.isSet("file") &&
-        !PassesRules(command, parser, withMac(record), image, &decode, "written"))
+        !PassesRules(command, parser, provision::WithMac(record, *mac), image, &decode, "written"))
         return kExitInvalid;
     int status = kExitOk;
     auto session = DeviceSession::OpenConnected(command, parser, status);
@@ -54,27 +50,25 @@ int CmdMacWrite(const QStringList& arguments) {
     session->StopOnInterrupt();
     UnitLink& link = session->link();
     if (parser.isSet("file")) {
-        link.SetConfiguration(image, withMac(record));
+        link.SetConfiguration(image, provision::WithMac(record, *mac));
     } else {
         if (!link.Read())
             return session->Interrupted() ? session->EndInterrupted("the unit is unchanged")
                                           : kExitFailed;
-        if (!PassesRules(command, parser, withMac(link.Record()), link.Image(),
+        const TerminalReporter& reporter = session->reporter();
+        if (reporter.BackupPath().empty())
+            Warn(command, "no backup kept: " + QString::fromStdString(reporter.BackupError()));
+        else
+            PrintOut("Backup: " + QString::fromStdString(reporter.BackupPath()) + '\n');
+        if (!PassesRules(command, parser, provision::WithMac(link.Record(), *mac), link.Image(),
                          &session->reporter().LastDecode(), "written"))
             return kExitInvalid;
-        link.SetConfiguration(link.Image(), withMac(link.Record()));
+        link.SetConfiguration(link.Image(), provision::WithMac(link.Record(), *mac));
     }
-    switch (link.MacWrite()) {
-    case LinkOutcome::Done:
+    const LinkOutcome outcome = link.MacWrite();
+    if (outcome == LinkOutcome::Done)
         PrintOut("MAC address " + QString::fromStdString(provision::MacText(*mac)) + " written\n");
-        return kExitOk;
-    case LinkOutcome::Refused:
-        return kExitInvalid;
-    case LinkOutcome::Failed:
-    case LinkOutcome::Unchanged: // not an outcome of a MAC write
-        break;
-    }
-    return kExitFailed;
+    return ExitStatusOf(outcome);
 }
 
 } // namespace kivo::cli

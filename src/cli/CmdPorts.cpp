@@ -19,7 +19,14 @@ int Map(const QString& command, const QString& mapping) {
     const auto number = ComPortNumber(mapping.left(equals).toStdString());
     if (equals < 0 || !number)
         return Refuse(command, mapping + " is not COMn=DEVICE (n 1 to 16; empty DEVICE unmaps)");
-    const std::string device = mapping.mid(equals + 1).toStdString();
+    // Kept as an absolute path (a link such as /dev/serial/by-id/... stays a link): the mapping
+    // is used from any folder.
+    const QString given = mapping.mid(equals + 1);
+    const std::string device =
+        given.isEmpty() ? std::string() : QFileInfo(given).absoluteFilePath().toStdString();
+    if (!given.isEmpty() && !QFileInfo::exists(given))
+        Warn(command, QString::fromStdString(device) +
+                          " does not exist (now); the mapping is kept for when it does");
     SetPortMapping(*number, device);
     PrintOut(QString::fromStdString(ComPortName(*number) + " -> " +
                                     (device.empty() ? DefaultDevicePath(*number) : device)) +

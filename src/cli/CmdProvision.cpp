@@ -1,40 +1,20 @@
 // kivo provision BASE.Kivo9 --mac-from XX:XX:XX --mac-to XX:XX:XX --log FILE.csv: one
 // configuration to unit after unit on the port, each with the next MAC address of the range.
-#include <atomic>
-#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "CliSupport.h"
-#include "CmdDevice.h"
 #include "Commands.h"
+#include "DeviceSession.h"
 #include "Encode.h"
 #include "Provisioner.h"
+#include "StopSignals.h"
 
 namespace kivo::cli {
 
 namespace {
 
 using namespace kivo::provision;
-
-constexpr int kExitInterrupted = 130; // as a shell reports Ctrl+C
-
-std::atomic<bool> gStop = false;
-
-void OnInterrupt(int) {
-    gStop = true;
-    constexpr char kNote[] =
-        "\nkivo provision: stopping after this step (Ctrl+C again to end at once)\n";
-    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
-}
-
-void CatchInterrupt() {
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND; // a second Ctrl+C ends the program as usual
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-}
 
 class TerminalEvents : public ProvisionEvents {
   public:
@@ -70,7 +50,7 @@ std::optional<MacCounter> MacOption(const QCommandLineParser& parser, const char
 int RunExitStatus(const RunSummary& summary) {
     switch (summary.end) {
     case RunEnd::Stopped:
-        return kExitInterrupted;
+        return StopExitStatus(); // 130 for Ctrl+C, 143 SIGTERM, 129 SIGHUP
     case RunEnd::PortFailed:
     case RunEnd::DiskFailed:
         return kExitFailed;
@@ -93,13 +73,15 @@ int CmdProvision(const QStringList& arguments) {
         "that fails is logged and the line goes on.\n"
         "No MAC address is ever given twice: the next one is kept in FILE.csv.next-mac and "
         "saved there before it is written to a unit, so a crash can skip an address but never "
-        "repeat one. Run again, the same command continues from that file; a --mac-from below "
-        "it is refused unless --restart.\n"
+        "repeat one. Run again, the same command (the same --mac-from, or none) continues from "
+        "that file; another --mac-from below the file's next address is refused unless "
+        "--restart.\n"
         "The log is CSV with a header: time, MAC, the unit's two version lines, the SHA-256 of "
         "the configuration image, result (ok or why not) and seconds; one line per unit, "
         "written as the unit ends.\n"
-        "Ctrl+C stops between steps. Exit status: 0 every unit ok, 2 refused, 3 a unit, the "
-        "port or the disk failed, 130 stopped by Ctrl+C.\n" +
+        "Ctrl+C, SIGTERM and SIGHUP stop between steps. Exit status: 0 every unit ok, 2 "
+        "refused, 3 a unit, the port or the disk failed, 130 stopped by Ctrl+C (143 SIGTERM, "
+        "129 SIGHUP).\n" +
         DeviceOptionsNote());
     AddDeviceOptions(parser);
     parser.addOption({"mac-from",
@@ -181,10 +163,9 @@ int CmdProvision(const QStringList& arguments) {
         break;
     }
     Tell(command, "provisioning on " + session->Where() + "; log " + parser.value("log"));
-    gStop = false;
-    CatchInterrupt();
-    const RunSummary summary = provisioner.Run(gStop);
-    std::signal(SIGINT, SIG_DFL);
+    CatchStopSignals("\nkivo provision: stopping after this step (Ctrl+C again to end at once)\n");
+    const RunSummary summary = provisioner.Run(StopFlag());
+    ReleaseStopSignals();
     PrintOut(QString::fromStdString(DescribeSummary(summary)) + '\n');
     return RunExitStatus(summary);
 }

@@ -1,7 +1,7 @@
 // kivo read -o FILE.Kivo9: read the unit's whole EEPROM into a configuration file.
 #include "CliSupport.h"
-#include "CmdDevice.h"
 #include "Commands.h"
+#include "DeviceSession.h"
 #include "OutputCheck.h"
 #include "UnitImageFile.h"
 
@@ -17,7 +17,10 @@ int CmdRead(const QStringList& arguments) {
         "the read between blocks and saves nothing.\n" +
         DeviceOptionsNote());
     AddDeviceOptions(parser);
-    parser.addOption({{"o", "output"}, "The configuration file to save.", "FILE.Kivo9"});
+    parser.addOption({{"o", "output"},
+                      "The configuration file to save; - writes it to standard output (the "
+                      "messages then go to stderr).",
+                      "FILE.Kivo9"});
     if (auto status = ParseCommandLine(parser, arguments, "read [options] -o FILE.Kivo9", 0, 0))
         return *status;
     const QString command = arguments[0];
@@ -25,8 +28,10 @@ int CmdRead(const QStringList& arguments) {
         Tell(command, "-o FILE.Kivo9 is required");
         return kExitUsage;
     }
-    const QString output = parser.value("output");
-    if (const auto why = CannotWrite(output)) return Refuse(command, *why + "; nothing was read");
+    const OutputFile output(parser.value("output"));
+    if (!output.ToStdout())
+        if (const auto why = CannotWrite(parser.value("output")))
+            return Refuse(command, *why + "; nothing was read");
     int status = kExitOk;
     auto session = DeviceSession::OpenConnected(command, parser, status);
     if (!session) return status;
@@ -36,17 +41,22 @@ int CmdRead(const QStringList& arguments) {
         return session->Interrupted() ? session->EndInterrupted("nothing saved") : kExitFailed;
     const QString backup = QString::fromStdString(session->reporter().BackupPath());
     const auto& lines = link.Record().txtVer;
-    if (const auto error = SaveUnitImage(output.toStdString(), link.Image(), lines[0], lines[1]))
-        return session->Fail(QString::fromStdString(*error) +
+    if (const auto error = SaveUnitImage(output.Path(), link.Image(), lines[0], lines[1]))
+        return session->Fail(output.About(*error) +
                              (backup.isEmpty()
                                   ? QStringLiteral("; no backup holds the read either")
                                   : QStringLiteral("; the read is kept in ") + backup));
-    PrintOut("Read the unit into " + output + '\n');
+    if (!output.Finish(command)) return kExitFailed;
+    // With the file on stdout, what a person reads goes to stderr.
+    const auto say = [&](const QString& text) {
+        output.ToStdout() ? Tell(command, text) : PrintOut(text + '\n');
+    };
+    if (!output.ToStdout()) say("Read the unit into " + parser.value("output"));
     if (backup.isEmpty())
         Warn(command,
              "no backup kept: " + QString::fromStdString(session->reporter().BackupError()));
     else
-        PrintOut("Backup: " + backup + '\n');
+        say("Backup: " + backup);
     return kExitOk;
 }
 

@@ -46,7 +46,9 @@ int CmdReport(const QStringList& arguments) {
         "the network address, the transmitter and the UI fields. Every page of the PDF carries "
         "its number and the SHA-256 of the configuration image, which matches the report to "
         "its file. The output's extension chooses PDF (.pdf) or XHTML (.html). An existing "
-        "output file is replaced only once the report is complete."));
+        "output file is replaced only once the report is complete. A configuration that "
+        "'kivo check' refuses gets its report too, with each problem warned about on stderr "
+        "and named in the report's header."));
     parser.addPositionalArgument(QStringLiteral("FILE.Kivo9"),
                                  QStringLiteral("The configuration file."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
@@ -66,6 +68,11 @@ int CmdReport(const QStringList& arguments) {
         return kExitUsage;
     }
     const QString target = parser.value(output);
+    if (IsStdio(target)) {
+        Tell(command, QStringLiteral("-o - is not taken: the report goes to a file, whose name "
+                                     "ends in .pdf or .html"));
+        return kExitUsage;
+    }
     if (!report::FormatForPath(target)) {
         Tell(command, target + QStringLiteral(": the report's name ends in .pdf or .html"));
         return kExitUsage;
@@ -85,7 +92,18 @@ int CmdReport(const QStringList& arguments) {
 
     const QString path = parser.positionalArguments()[0];
     report::ReportSource source;
-    if (!OpenConfiguration(command, path, source.image, source.record)) return kExitInvalid;
+    DecodeResult decode;
+    if (!OpenConfiguration(command, path, source.image, source.record, &decode))
+        return kExitInvalid;
+    // A configuration that kivo check refuses still gets its report, marked as such.
+    for (const RecordProblem& problem : CheckRecord(source.record, source.image, &decode)) {
+        source.problems << FromRecordText(DescribeRecordProblem(problem));
+        Warn(command, source.problems.back());
+    }
+    if (!source.problems.isEmpty())
+        Warn(command, QStringLiteral("%1 problem(s), as 'kivo check' finds them; the report's "
+                                     "header says so")
+                          .arg(source.problems.size()));
     source.name = QFileInfo(path).fileName();
     source.date = QDateTime::currentDateTime();
     if (const QString error = report::WriteReport(source, target, size); !error.isEmpty()) {

@@ -1,7 +1,7 @@
 // kivo reset: reset the unit and wait for it to answer again.
 #include "CliSupport.h"
-#include "CmdDevice.h"
 #include "Commands.h"
+#include "DeviceSession.h"
 
 namespace kivo::cli {
 

@@ -1,12 +1,15 @@
 // kivo set FILE.Kivo9 FIELD=VALUE ...: changes fields of a configuration file as typing them
 // into the window would, and saves it; all of them or none.
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "CliSupport.h"
 #include "Commands.h"
 #include "ConfigurationFile.h"
 #include "FieldCatalogue.h"
 #include "FieldNames.h"
+#include "QuotedText.h"
 #include "Validators.h"
 
 namespace kivo::cli {
@@ -104,12 +107,18 @@ std::optional<std::string> Entered(const FieldInfo& field, const QString& value,
 std::optional<QString> Assign(const QString& assignment, ConfigurationRecord& record) {
     const qsizetype equals = assignment.indexOf('=');
     const QString name = assignment.left(equals);
-    const QString value = assignment.mid(equals + 1);
     const FieldInfo* field = FindField(name.toStdString());
     if (!field) return UnknownFieldText(name);
     const QString caption =
         QStringLiteral("%1 (%2)").arg(QString::fromStdString(field->caption), name);
     if (const auto why = NotSettable(*field)) return caption + ' ' + *why;
+    // A value in double quotes is in the written form diff prints (QuotedText.h).
+    std::string unquoteWhy;
+    const auto unquoted = UnquoteText(assignment.mid(equals + 1).toStdString(), unquoteWhy);
+    if (!unquoted)
+        return caption + QStringLiteral(": %1: %2")
+                             .arg(assignment.mid(equals + 1), QString::fromStdString(unquoteWhy));
+    const QString value = QString::fromStdString(*unquoted);
     QString why;
     const auto text = Entered(*field, value, why);
     if (!text) return caption + QStringLiteral(": ") + why;
@@ -126,10 +135,14 @@ int CmdSet(const QStringList& arguments) {
         "Sets fields of a configuration file and saves it. Fields are named as kivo export "
         "names them: txtRIC[3]=1234, lstBaud[28]=2400 (a list item by its text or position), "
         "txtMAC[5]=0A, chkPocsInv=1, optSynth=true ('kivo fields' lists them all). A check or "
-        "option takes 1, true or yes, or 0, false or no. Each value goes through the window's key "
+        "option takes 1, true or yes, or 0, false or no. A value in double quotes is read as "
+        "'kivo diff' prints texts, with \\\" for a quote and \\\\ for a backslash inside: "
+        "txtMsg[3]=\"Door \\\"A\\\" forced\" (quote it once more for the shell); any other value "
+        "is taken as it is. Each field once. Each value goes through the window's key "
         "filter and validator and takes the window's form (a RIC gets its leading zeros, a "
         "MAC byte upper case). If any value is refused nothing is saved. The file is replaced "
-        "atomically and keeps its other sections and keys.\n"
+        "atomically and keeps its other sections and keys; in a folder that takes no new file "
+        "it is written in place, with a warning.\n"
         "Exit status: 0 saved, 2 a value or the file was refused (nothing saved), 1 wrong "
         "command line, 3 the disk failed."));
     parser.addPositionalArgument(QStringLiteral("FILE.Kivo9"),
@@ -143,13 +156,28 @@ int CmdSet(const QStringList& arguments) {
     const QString command = arguments[0];
     const QStringList positional = parser.positionalArguments();
     const QStringList assignments = positional.mid(1);
-    for (const QString& a : assignments)
+    std::vector<const FieldInfo*> named;
+    for (const QString& a : assignments) {
         if (!a.contains('=')) {
             Tell(command, QStringLiteral("\"%1\" is not FIELD=VALUE").arg(a));
             return kExitUsage;
         }
+        // One value per field: a second would silently win.
+        const FieldInfo* field = FindField(a.section('=', 0, 0).toStdString());
+        if (field && std::find(named.begin(), named.end(), field) != named.end()) {
+            Tell(command, QStringLiteral("%1 is given twice; give each field once")
+                              .arg(QString::fromStdString(field->name)));
+            return kExitUsage;
+        }
+        named.push_back(field);
+    }
 
     const QString path = positional[0];
+    if (IsStdio(path)) {
+        Tell(command, QStringLiteral("set changes a file where it is; - is not taken (kivo "
+                                     "import - -o - edits a JSON record on its way)"));
+        return kExitUsage;
+    }
     EepromImage image{};
     ConfigurationRecord record;
     if (!OpenConfiguration(command, path, image, record)) return kExitInvalid;
@@ -164,12 +192,7 @@ int CmdSet(const QStringList& arguments) {
     }
     if (Comp2Overlap(record.txtComp2)) Warn(command, QString::fromLatin1(kComp2OverlapText));
 
-    const FileResult saved = WriteProfile(path.toStdString(), record, image);
-    if (!saved.ok) {
-        Tell(command, QString::fromStdString(saved.error));
-        return saved.refused ? kExitInvalid : kExitFailed;
-    }
-    return kExitOk;
+    return SaveConfiguration(command, OutputFile(path), record, image);
 }
 
 } // namespace kivo::cli

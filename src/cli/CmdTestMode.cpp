@@ -1,7 +1,7 @@
 // kivo test-mode N: switch the unit's transmitter into one of its six modes.
 #include "CliSupport.h"
-#include "CmdDevice.h"
 #include "Commands.h"
+#include "DeviceSession.h"
 #include "Protocol.h"
 
 namespace kivo::cli {

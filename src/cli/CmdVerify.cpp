@@ -1,8 +1,8 @@
 // kivo verify FILE.Kivo9: compare the unit's configuration blocks with a configuration file.
 #include "CliSupport.h"
-#include "CmdDevice.h"
 #include "Commands.h"
 #include "ConfigDiff.h"
+#include "DeviceSession.h"
 #include "Encode.h"
 
 namespace kivo::cli {

@@ -1,8 +1,8 @@
 // kivo write FILE.Kivo9: keep the unit's configuration, write a configuration file to the unit,
 // verify it and reset the unit.
 #include "CliSupport.h"
-#include "CmdDevice.h"
 #include "Commands.h"
+#include "DeviceSession.h"
 #include "Encode.h"
 #include "LinkTexts.h"
 #include "RecordCheck.h"
@@ -44,9 +44,9 @@ int CmdWrite(const QStringList& arguments) {
         "already holds this configuration\" and sends nothing. --full writes and verifies every "
         "block, as --no-backup does (the unit's contents are unknown then). A configuration that "
         "breaks the window's rules (as 'kivo check' lists them) "
-        "is refused before anything is sent, unless --force. Ctrl+C stops the write between "
-        "blocks (exit status 130); the unit may then hold part of the new configuration, so "
-        "write again.\n" +
+        "is refused before anything is sent, unless --force. Ctrl+C, SIGTERM and SIGHUP stop "
+        "the write between blocks (exit status 130, 143, 129); the unit may then hold part of "
+        "the new configuration, so write again.\n" +
         DeviceOptionsNote());
     AddDeviceOptions(parser);
     AddForceOption(parser, "Write");
@@ -85,26 +85,16 @@ int CmdWrite(const QStringList& arguments) {
     if (session->Interrupted() && outcome != LinkOutcome::Done)
         return session->EndInterrupted(
             "the unit may hold part of the new configuration: write again");
-    switch (outcome) {
-    case LinkOutcome::Done:
-        PrintOut("Written and verified\n");
-        return kExitOk;
-    case LinkOutcome::Unchanged:
-        PrintOut(QString(kOutcomeAlreadyHeld) + '\n');
-        return kExitOk;
-    case LinkOutcome::Refused:
-        return kExitInvalid;
-    case LinkOutcome::Failed:
-        break;
-    }
-    if (link.WriteSentBlocks()) {
+    if (outcome == LinkOutcome::Done) PrintOut("Written and verified\n");
+    if (outcome == LinkOutcome::Unchanged) PrintOut(QString(kOutcomeAlreadyHeld) + '\n');
+    if (outcome == LinkOutcome::Failed && link.WriteSentBlocks()) {
         const QString path = QString::fromStdString(session->reporter().BackupPath());
         Tell(command,
              "the unit now holds a mix of the old and the new configuration; " +
                  (backup ? "the old is in " + path + ": 'kivo write " + path + "' puts it back"
                          : QStringLiteral("no backup was kept: write again")));
     }
-    return kExitFailed;
+    return ExitStatusOf(outcome);
 }
 
 } // namespace kivo::cli

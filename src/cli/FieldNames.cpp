@@ -1,9 +1,7 @@
 #include "FieldNames.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "CliSupport.h"
+#include "NearestNames.h"
 
 namespace kivo::cli {
 
@@ -11,26 +9,6 @@ namespace {
 
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Edits (insert, delete, replace a character) between two names, letter case ignored.
-qsizetype EditDistance(const QString& a, const QString& b) {
-    const QString x = a.toLower(), y = b.toLower();
-    std::vector<qsizetype> row(static_cast<std::size_t>(y.size()) + 1);
-    for (qsizetype j = 0; j <= y.size(); ++j)
-        row[static_cast<std::size_t>(j)] = j;
-    for (qsizetype i = 1; i <= x.size(); ++i) {
-        qsizetype diagonal = row[0];
-        row[0] = i;
-        for (qsizetype j = 1; j <= y.size(); ++j) {
-            const auto k = static_cast<std::size_t>(j);
-            const qsizetype above = row[k];
-            row[k] =
-                std::min({row[k] + 1, row[k - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row.back();
 }
 
 // Every name a command takes: the elements' names, and the members' (for kivo fields).
@@ -78,7 +56,10 @@ QString AllowedValues(const FieldInfo& field) {
     if (field.id == FieldId::LayoutVersion) return QStringLiteral("0 - 255");
     switch (field.keys) {
     case KeyFilter::Message:
-        return QStringLiteral("up to %1 characters").arg(kMaxMessageLength);
+        // As diff prints it and set takes it: QuotedText.h.
+        return QStringLiteral("up to %1 characters, as is or in double quotes with \\\" and "
+                              "\\\\ inside")
+            .arg(kMaxMessageLength);
     case KeyFilter::Digits:
         return QStringLiteral("digits");
     case KeyFilter::Hex:
@@ -123,20 +104,7 @@ QString UnknownFieldText(const QString& name) {
         return QStringLiteral("%1: %2 has elements %2[0] to %2[%3]")
             .arg(name, member)
             .arg(elements.size() - 1);
-    // The nearest names: the same but for letter case, else a few edits away.
-    const QStringList known = KnownNames();
-    const qsizetype allowed = std::max<qsizetype>(2, name.size() / 3);
-    qsizetype best = allowed + 1;
-    QStringList nearest;
-    for (const QString& candidate : known) {
-        const qsizetype distance =
-            candidate.compare(name, Qt::CaseInsensitive) == 0 ? 0 : EditDistance(name, candidate);
-        if (distance < best) {
-            best = distance;
-            nearest.clear();
-        }
-        if (distance == best && nearest.size() < 3) nearest << candidate;
-    }
+    const QStringList nearest = NearestNames(name, KnownNames());
     QString text = QStringLiteral("%1: no such field").arg(name);
     if (!nearest.isEmpty())
         text += QStringLiteral("; did you mean %1?").arg(nearest.join(QStringLiteral(", ")));

@@ -7,6 +7,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "GlobalErrorHandler.h"
+#include "NearestNames.h"
 #include "ProgramHelp.h"
 #include "TextTable.h"
 #include "Trap.h"
@@ -64,6 +65,18 @@ const Command* FindCommand(const QString& name) {
     return nullptr;
 }
 
+// One line for a name that is no command: the nearest ones, and where the list is.
+QString NoSuchCommand(const QString& name) {
+    QStringList names;
+    for (const Command& c : kCommands)
+        names << QString::fromLatin1(c.name);
+    const QStringList nearest = NearestNames(name, names);
+    return QStringLiteral("no such command%1 ('kivo help' lists them)")
+        .arg(nearest.isEmpty()
+                 ? QString()
+                 : QStringLiteral("; did you mean %1?").arg(nearest.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 namespace kivo::cli {
@@ -86,7 +99,7 @@ int CmdHelp(const QStringList& arguments) {
     }
     const Command* command = FindCommand(arguments[1]);
     if (!command) {
-        Tell(arguments[1], QStringLiteral("no such command (kivo help lists them)"));
+        Tell(arguments[1], NoSuchCommand(arguments[1]));
         return kExitUsage;
     }
     return command->run({arguments[1], QStringLiteral("--help")});
@@ -112,9 +125,16 @@ int main(int argc, char* argv[]) {
     } else if (const Command* command = FindCommand(name)) {
         status = kExitFailed; // unless the command runs to its end
         kivo::TrapProc("kivo", command->name, [&] { status = command->run(arguments); });
-    } else {
-        if (!name.isEmpty()) Tell(name, QStringLiteral("no such command"));
+    } else if (name.isEmpty()) {
         std::fputs(kivo::WrapText(Usage()).toUtf8().constData(), stderr);
+    } else {
+        Tell(name, NoSuchCommand(name));
+    }
+    // What went to stdout must have got there: a full disk or /dev/full is a failure.
+    if (const auto failure = OutputFailure()) {
+        Tell(name.isEmpty() ? QStringLiteral("output") : name,
+             QStringLiteral("cannot write to standard output: ") + *failure);
+        if (status == kExitOk || status == kExitDiffers) status = kExitFailed;
     }
     kivo::GlobalErrorHandlerDestroy();
     return status;

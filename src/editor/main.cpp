@@ -6,10 +6,25 @@
 #include "MainWindow.h"
 #include "ProgramHelp.h"
 
+namespace {
+
+// True when an argument before any "--" asks for the help or the version text, which need no
+// display: they are answered before the window's application exists (over SSH, in a script).
+bool AsksForText(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--") return false;
+        for (const char* spelling : {"-h", "--help", "--help-all", "-?", "-v", "--version"})
+            if (argument == spelling) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Kivo-Dovi");
-    QApplication::setApplicationVersion(KIVO_VERSION);
+    QCoreApplication::setApplicationName("Kivo-Dovi");
+    QCoreApplication::setApplicationVersion(KIVO_VERSION);
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Configures a Kivo9 paging encoder over a serial cable.");
@@ -25,7 +40,16 @@ int main(int argc, char* argv[]) {
     parser.addOption(trace);
     parser.addPositionalArgument("file", "A configuration file (*.Kivo9) to open at start.",
                                  "[file]");
-    kivo::ProcessCommandLine(parser, QApplication::arguments(), "kivo-dovi [options] [file]");
+    const QString usage = "kivo-dovi [options] [file]";
+    if (AsksForText(argc, argv)) {
+        const QCoreApplication text(argc, argv);
+        kivo::ProcessCommandLine(parser, QCoreApplication::arguments(), usage);
+    }
+
+    QApplication app(argc, argv);
+    // Wayland desktops find the window's icon and name through its desktop entry.
+    QGuiApplication::setDesktopFileName(KIVO_APP_ID);
+    kivo::ProcessCommandLine(parser, QApplication::arguments(), usage);
     if (parser.positionalArguments().size() > 1) {
         std::fprintf(stderr, "kivo-dovi: one configuration file at most\n");
         return 1;

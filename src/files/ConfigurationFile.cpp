@@ -126,6 +126,7 @@ FileResult WriteProfile(const std::string& path, ConfigurationRecord& record, Ee
         const SaveOutcome saved = SaveFileKeepingAttributes(path, text);
         if (saved.error) {
             result.error = path + " cannot be written: " + *saved.error;
+            result.refused = saved.refused;
             return;
         }
         if (saved.inPlace) result.notAtomic = "written in place, not atomically: " + saved.note;

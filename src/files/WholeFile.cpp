@@ -137,6 +137,7 @@ SaveOutcome SaveFileKeepingAttributes(const std::string& path, std::string_view 
         // A file nobody may write is read-only: it stays as it is, whoever saves.
         if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             outcome.error = "the file is read-only";
+            outcome.refused = true;
             return outcome;
         }
         if (::access(path.c_str(), W_OK) != 0) {

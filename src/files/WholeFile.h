@@ -25,6 +25,7 @@ std::optional<std::string> ReplaceFileAtomically(const std::string& path, std::s
 
 struct SaveOutcome {
     std::optional<std::string> error; // why nothing was saved, for a person
+    bool refused = false;             // the file is read-only: refused, not a failure
     bool inPlace = false;             // saved, but written over the old file: not atomic
     std::string note;                 // why it was written in place, for a person
 };

@@ -1,6 +1,7 @@
 #include "RecordDiff.h"
 
 #include "Decode.h"
+#include "QuotedText.h"
 
 namespace kivo {
 
@@ -50,7 +51,7 @@ std::string ValueForPeople(const FieldInfo& field, const ConfigurationRecord& re
     case FieldKind::Option:
         return text == "1" ? "yes" : "no";
     case FieldKind::Text:
-        if (field.id == FieldId::txtMsg || field.id == FieldId::txtVer) return '"' + text + '"';
+        if (field.id == FieldId::txtMsg || field.id == FieldId::txtVer) return QuoteText(text);
         return text;
     case FieldKind::List:
         return text;

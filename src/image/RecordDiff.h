@@ -41,7 +41,8 @@ ConfigurationDifferences CompareConfigurations(const EepromImage& imageA,
                                                const ConfigurationRecord& recordB);
 
 // A field's value for a person (Latin-1, as the record holds it): list items by their text,
-// check boxes and options "yes"/"no", messages and version lines in double quotes.
+// check boxes and options "yes"/"no", messages and version lines in their written form (in
+// double quotes, QuotedText.h), so that `kivo set` takes each back.
 std::string ValueForPeople(const FieldInfo& field, const ConfigurationRecord& record);
 
 // One line for a person (UTF-8): where the run lies, its addresses and both images' bytes,

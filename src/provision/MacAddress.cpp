@@ -1,5 +1,6 @@
 #include "MacAddress.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -53,6 +54,12 @@ std::array<std::uint8_t, 6> MacBytes(MacCounter mac) {
             static_cast<std::uint8_t>(mac >> 16 & 0xFF),
             static_cast<std::uint8_t>(mac >> 8 & 0xFF),
             static_cast<std::uint8_t>(mac & 0xFF)};
+}
+
+ConfigurationRecord WithMac(ConfigurationRecord record, MacCounter mac) {
+    const auto texts = MacFieldTexts(mac);
+    std::copy(texts.begin(), texts.end(), record.txtMAC.begin() + 3);
+    return record;
 }
 
 std::array<std::string, 3> MacFieldTexts(MacCounter mac) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "ConfigurationRecord.h"
+
 namespace kivo::provision {
 
 // 0 .. 0xFFFFFF; one past the last (kMacEnd) means no address is left.
@@ -20,6 +22,8 @@ std::optional<MacCounter> ParseMac(std::string_view text);
 std::string MacText(MacCounter mac);
 // txtMAC[3..5]: two upper-case hexadecimal digits each.
 std::array<std::string, 3> MacFieldTexts(MacCounter mac);
+// `record` with `mac` as its address (txtMAC[3..5]): what a MAC write sends.
+ConfigurationRecord WithMac(ConfigurationRecord record, MacCounter mac);
 // The six bytes as the unit holds them at addresses 3840..3845.
 std::array<std::uint8_t, 6> MacBytes(MacCounter mac);
 

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QString>
 
@@ -46,12 +45,6 @@ std::string LogLine(const UnitEntry& entry) {
 std::string IsoTimeNow() {
     const QDateTime now = QDateTime::currentDateTime();
     return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toStdString();
-}
-
-std::string ImageSha256(const EepromImage& image) {
-    const QByteArray bytes(reinterpret_cast<const char*>(image.data()),
-                           static_cast<qsizetype>(image.size()));
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
 std::optional<std::string> ProvisionLog::Open(const std::string& path) {

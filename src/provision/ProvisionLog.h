@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "EepromImage.h"
+#include "ImageChecksum.h" // the log names the configuration by its ImageSha256
 
 namespace kivo::provision {
 
@@ -29,8 +30,6 @@ std::string CsvField(std::string_view text);
 std::string LogLine(const UnitEntry& entry);
 // Now, local time with its offset: "2024-05-01T14:03:22+02:00".
 std::string IsoTimeNow();
-// SHA-256 of the 4096 bytes, as 64 lower-case hexadecimal digits.
-std::string ImageSha256(const EepromImage& image);
 
 class ProvisionLog {
   public:

@@ -211,10 +211,7 @@ bool Provisioner::ProvisionUnit(const std::atomic<bool>& stop, UnitEntry& entry)
         diskFailure_ = *why;
         return false;
     }
-    ConfigurationRecord record = plan_.record;
-    const auto texts = MacFieldTexts(mac);
-    std::copy(texts.begin(), texts.end(), record.txtMAC.begin() + 3);
-    link_.SetConfiguration(plan_.image, record);
+    link_.SetConfiguration(plan_.image, WithMac(plan_.record, mac));
     if (link_.MacWrite() != LinkOutcome::Done) return failed(kOutcomeMacFailed);
 
     if (!step("reading the MAC address back")) return true;

@@ -6,6 +6,7 @@
 // the configuration image, so that a report can be matched to its file.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "ConfigurationRecord.h"
@@ -18,6 +19,9 @@ struct ReportSource {
     QDateTime date; // when the report was made
     ConfigurationRecord record;
     EepromImage image{}; // the image the record packs into (as the file holds it)
+    // What the rules every write and import applies found wrong, one line each: the header
+    // then says the configuration would be refused. Empty for a clean one.
+    QStringList problems;
 };
 
 enum class ReportFormat { Pdf, Html };

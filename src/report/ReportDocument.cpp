@@ -1,10 +1,10 @@
 // The report's content as XHTML: one table per part of the configuration, values as the
 // window shows them (list items by their text), texts escaped.
-#include <QCryptographicHash>
 #include <QLocale>
 #include <QStringList>
 
 #include "FieldCatalogue.h"
+#include "ImageChecksum.h"
 #include "ListTables.h"
 #include "Report.h"
 #include "Synth.h"
@@ -217,10 +217,7 @@ td.label { font-weight: bold; padding-right: 12pt; white-space: nowrap; }
 } // namespace
 
 QString ImageChecksum(const EepromImage& image) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(QByteArrayView(image.data(), static_cast<qsizetype>(image.size())),
-                                 QCryptographicHash::Sha256)
-            .toHex());
+    return QString::fromStdString(ImageSha256(image));
 }
 
 QString ReportHtml(const ReportSource& source) {
@@ -238,6 +235,17 @@ QString ReportHtml(const ReportSource& source) {
         {"Report made", Escaped(QLocale::c().toString(source.date, "yyyy-MM-dd HH:mm"))},
         {"Checksum (SHA-256)", "<span class=\"hash\">" + ImageChecksum(source.image) + "</span>"},
     };
+    if (!source.problems.isEmpty()) {
+        QStringList lines;
+        for (const QString& problem : source.problems)
+            lines << Escaped(problem);
+        about.append(
+            {"Warning",
+             QStringLiteral("<strong>Not a clean configuration: %1 problem(s), for which a "
+                            "write refuses it:</strong><br/>")
+                     .arg(source.problems.size()) +
+                 lines.join(QStringLiteral("<br/>"))});
+    }
     // Version lines are there when the configuration was read from a unit.
     if (!r.txtVer[0].empty()) {
         about.append({"Unit firmware", h.Value(FieldId::txtVer, 0)});

@@ -74,6 +74,10 @@ constexpr long long kCommandGapMs = 500;
 
 } // namespace
 
+std::string BuiltOnLine() {
+    return "Compiled on " KIVO_SIM_BUILT_ON;
+}
+
 std::string Describe(const Event& event) {
     const std::string block = " block " + std::to_string(event.block);
     const std::string silent = event.answered ? "" : " (no answer)";

@@ -29,9 +29,12 @@ struct Faults {
     int vanishAtBlock = -1;         // a write of this block takes the unit's port away
 };
 
+// "Compiled on <the day this program was built>", the way the unit's firmware writes its own.
+std::string BuiltOnLine();
+
 struct Config {
     std::string banner = "Trelliwave Mk9 Version 3.10";
-    std::string compiled = "Compiled on " __DATE__;
+    std::string compiled = BuiltOnLine();
     int resetSilenceMs = 1500; // deaf while restarting after a reset
     Faults faults;
 };

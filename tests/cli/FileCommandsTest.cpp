@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 
 #include "FieldCatalogue.h"
 #include "KivoRun.h"
+#include "Processes.h"
 #include "ToolFiles.h"
 
 namespace kivo::test {
@@ -128,6 +130,62 @@ TEST_F(FileCommands, DiffLinesNameFieldsThatSetTakesBack) {
     const Ran set = K(QStringList{"set", a} + assignments.mid(0, 4));
     EXPECT_EQ(set.status, 0) << set.err.toStdString();
     EXPECT_EQ(K({"diff", a, b}).status, 0);
+}
+
+// Texts in one written form: diff prints it, set takes it back, whatever a message holds.
+TEST_F(FileCommands, DiffTextsGoBackIntoSet) {
+    const char* const messages[] = {
+        "say \"hi\"",
+        "back\\slash",
+        "  blanks at either end ",
+        "a=b",
+        "caf\xE9 \xC4rger",
+        "\"",
+        "\\\"",
+        "",
+    };
+    const QString a = Copy("a.Kivo9");
+    // b: the sample with those messages, saved as the window saves.
+    const QString b = dir.filePath("b.Kivo9");
+    Opened sample = Open(kSample);
+    for (std::size_t i = 0; i < std::size(messages); ++i)
+        sample.record.txtMsg[3 + i] = messages[i];
+    ASSERT_TRUE(WriteProfile(b.toStdString(), sample.record, sample.image).ok);
+    // Each line "Caption (name): old → new" becomes name=new, as the README says.
+    static const QRegularExpression line("\\(([^()]+)\\): .*? → (.*)$");
+    for (int round = 0; round < 3; ++round) {
+        const Ran diff = K({"diff", a, b});
+        if (diff.status == 0) break;
+        ASSERT_EQ(diff.status, 4) << diff.err.toStdString();
+        QStringList assignments;
+        for (const QString& text : diff.out.split('\n', Qt::SkipEmptyParts)) {
+            const auto match = line.match(text);
+            ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+            assignments << match.captured(1) + '=' + match.captured(2);
+        }
+        const Ran set = K(QStringList{"set", a} + assignments);
+        ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    }
+    const Opened opened = Open(a);
+    for (std::size_t i = 0; i < std::size(messages); ++i)
+        EXPECT_EQ(opened.record.txtMsg[3 + i], messages[i]) << i;
+    EXPECT_EQ(K({"diff", a, b}).status, 0) << K({"diff", a, b}).out.toStdString();
+
+    // The written form, as kivo fields and set --help describe it.
+    EXPECT_TRUE(K({"fields", "txtMsg[3]"}).out.contains("in double quotes"));
+    struct Refused {
+        const char* value;
+        const char* why;
+    } const refused[] = {
+        {"\"open", "the closing quote is missing"},
+        {"\"a\" b", "text after the closing quote"},
+        {"\"a\\b\"", "a backslash inside quotes"},
+    };
+    for (const Refused& r : refused) {
+        const Ran set = K({"set", a, QStringLiteral("txtMsg[3]=") + r.value});
+        EXPECT_EQ(set.status, 2) << r.value;
+        EXPECT_TRUE(set.err.contains(r.why)) << set.err.toStdString();
+    }
 }
 
 TEST_F(FileCommands, SetTakesWhatExportWrites) {
@@ -254,6 +312,153 @@ TEST_F(FileCommands, JsonOfCheckAndDiff) {
     EXPECT_EQ(problem["caption"], "Input 1 Close RIC");
     EXPECT_TRUE(problem["what"].toString().startsWith("2097152 may not be a valid RIC"))
         << problem["what"].toString().toStdString();
+}
+
+// Whatever goes to standard output must get there: a full disk is a failure with the reason.
+TEST_F(FileCommands, OutputThatCannotBeWrittenFails) {
+    const QString other = Copy("other.Kivo9");
+    ASSERT_EQ(K({"set", other, "txtRIC[9]=1240"}).status, 0);
+    const QStringList commands[] = {
+        {"export", kSample},
+        {"show", kSample},
+        {"fields"},
+        {"fields", "--json"},
+        {"check", "--json", kSample},
+        {"check", kSample},
+        {"diff", kSample, other},
+        {"diff", "--json", kSample, other},
+        {"help"},
+        {"import", "-", "-o", "-"},
+    };
+    const QByteArray record = K({"export", kSample}).out.toUtf8();
+    for (const QStringList& arguments : commands) {
+        RunOptions options;
+        options.env = user.Environment();
+        options.input = record;
+        options.stdoutFile = "/dev/full";
+        const Ran run = RunChild(KIVO_PATH, arguments, options);
+        EXPECT_EQ(run.status, 3) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("cannot write to standard output: No space left on device"))
+            << run.err.toStdString();
+    }
+}
+
+// -o - is standard output for every command that takes -o, or refused with the reason.
+TEST_F(FileCommands, DashOutputIsStandardOutput) {
+    RunOptions options;
+    options.env = user.Environment();
+    options.workingDirectory = dir.path();
+    options.input = K({"export", kSample}).out.toUtf8();
+    const Ran piped = RunChild(KIVO_PATH, {"import", "-", "-o", "-", "--base", kSample}, options);
+    ASSERT_EQ(piped.status, 0) << piped.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("-")));
+    const QString file = dir.filePath("copy.Kivo9");
+    ASSERT_EQ(K({"import", "-", "-o", file, "--base", kSample}, options.input).status, 0);
+    EXPECT_EQ(piped.out.toLatin1(), FileBytes(file));
+    EXPECT_EQ(K({"diff", kSample, "-"}, piped.out.toLatin1()).status, 0);
+
+    const Ran report = RunChild(KIVO_PATH, {"report", kSample, "-o", "-"}, options);
+    EXPECT_EQ(report.status, 1);
+    EXPECT_TRUE(report.err.contains("-o - is not taken")) << report.err.toStdString();
+    const Ran set = RunChild(KIVO_PATH, {"set", "-", "txtRIC[3]=1"}, options);
+    EXPECT_EQ(set.status, 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath("-")));
+}
+
+// What a script author gets wrong is refused with one line that says what was meant.
+TEST_F(FileCommands, CommandLineSlipsAreRefused) {
+    const QString file = Copy("file.Kivo9");
+    const QByteArray before = FileBytes(file);
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* said;
+    } const cases[] = {
+        {{"set", file, "txtMsg[3]=a", "txtMsg[3]=b"}, 1, "txtMsg[3] is given twice"},
+        {{"set", file, "optSynth=1", "txtRIC[3]=1", "optSynth=0"}, 1, "optSynth is given twice"},
+        {{"export", kSample, "-o", dir.filePath("a.json"), "-o", dir.filePath("b.json")},
+         1,
+         "-o given 2 times"},
+        {{"check", "-json", kSample}, 1, "unknown option -json; did you mean --json?"},
+        {{"shwo", kSample}, 1, "kivo shwo: no such command; did you mean show? ('kivo help'"},
+        {{"help", "exprot"}, 1, "no such command; did you mean export?"},
+        {{"check", "-"}, 2, "kivo check: -"},
+    };
+    for (const Case& c : cases) {
+        const Ran run = K(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("/dev/stdin")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("Usage:")) << run.err.toStdString();
+    }
+    EXPECT_EQ(K({"shwo"}).err.count('\n'), 1);
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.json")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("b.json")));
+
+    // A read-only file is refused (2), not a failure of the disk (3).
+    QFile::setPermissions(file, QFile::ReadOwner);
+    const Ran readOnly = K({"set", file, "txtRIC[3]=1"});
+    EXPECT_EQ(readOnly.status, 2) << readOnly.err.toStdString();
+    EXPECT_TRUE(readOnly.err.contains("read-only")) << readOnly.err.toStdString();
+    EXPECT_EQ(FileBytes(file), before);
+}
+
+// The report of a configuration that check refuses says so, on stderr and in its header.
+TEST_F(FileCommands, AReportOfARefusedConfigurationIsMarked) {
+    const QString bad = dir.filePath("bad.Kivo9");
+    WriteBytes(
+        bad, QByteArray::fromStdString(ConfigurationFileText(
+                 {}, StartupImage([](auto& r) { r.txtRIC[3] = "2097152"; }), kBanner, kCompiled)));
+    const QString html = dir.filePath("bad.html");
+    const Ran report = K({"report", bad, "-o", html});
+    EXPECT_EQ(report.status, 0) << report.err.toStdString();
+    EXPECT_TRUE(report.err.contains("warning: 1 problem(s)")) << report.err.toStdString();
+    EXPECT_TRUE(report.err.contains("2097152")) << report.err.toStdString();
+    const QString text = QString::fromUtf8(FileBytes(html));
+    EXPECT_TRUE(text.contains("Not a clean configuration: 1 problem(s)")) << text.toStdString();
+
+    const QString clean = dir.filePath("clean.html");
+    const Ran fine = K({"report", kSample, "-o", clean});
+    EXPECT_EQ(fine.status, 0);
+    EXPECT_TRUE(fine.err.isEmpty()) << fine.err.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(FileBytes(clean)).contains("Not a clean configuration"));
+}
+
+// The window's texts need no display (over SSH, in a script).
+TEST_F(FileCommands, WindowHelpAndVersionNeedNoDisplay) {
+    RunOptions options;
+    options.env = user.Environment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        options.env.remove(name);
+    const Ran help = RunChild(KIVO_DOVI_PATH, {"--help"}, options);
+    EXPECT_EQ(help.status, 0) << help.err.toStdString();
+    EXPECT_TRUE(help.out.startsWith("Usage: kivo-dovi")) << help.out.toStdString();
+    const Ran version = RunChild(KIVO_DOVI_PATH, {"--version"}, options);
+    EXPECT_EQ(version.status, 0) << version.err.toStdString();
+    EXPECT_EQ(version.out, "Kivo-Dovi " KIVO_VERSION "\n");
+}
+
+// The manual pages name the folders the programs really use.
+TEST_F(FileCommands, ManualPagesNameTheDataFolders) {
+    // A read keeps its backup in the data folder.
+    SimProcess sim({"--rate", "19200"});
+    const QString out = dir.filePath("read.Kivo9");
+    ASSERT_EQ(K({"read", "-p", sim.Device(), "-b", "19200", "-o", out}).status, 0);
+    static const QRegularExpression named("^\\.I ~/\\.local/share/(.*)$",
+                                          QRegularExpression::MultilineOption);
+    for (const char* page : {"kivo.h2m", "kivo-dovi.h2m"}) {
+        const QString text =
+            QString::fromUtf8(FileBytes(KIVO_SOURCE_DIR "/packaging/man/" + QString(page)));
+        int paths = 0;
+        for (auto it = named.globalMatch(text); it.hasNext(); ++paths) {
+            const QString path = user.Data() + "/" + it.next().captured(1);
+            // A folder is there; a file's folder is (Kivo.dbg appears with the first fault).
+            EXPECT_TRUE(QFileInfo(path.endsWith('/') ? path : QFileInfo(path).path()).isDir())
+                << page << ": " << path.toStdString();
+        }
+        EXPECT_GE(paths, 2) << page;
+    }
 }
 
 // Every help text: the program's name in the usage line and no line wider than 80 columns

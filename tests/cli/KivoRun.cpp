@@ -10,6 +10,8 @@ Ran RunChild(const QString& program, const QStringList& arguments, const RunOpti
     QProcess process;
     if (!options.env.isEmpty()) process.setProcessEnvironment(options.env);
     if (options.childSetup) process.setChildProcessModifier(options.childSetup);
+    if (!options.stdoutFile.isEmpty()) process.setStandardOutputFile(options.stdoutFile);
+    if (!options.workingDirectory.isEmpty()) process.setWorkingDirectory(options.workingDirectory);
     process.start(program, arguments);
     if (!process.waitForStarted(10000)) {
         ADD_FAILURE() << program.toStdString() << " did not start";
@@ -19,7 +21,7 @@ Ran RunChild(const QString& program, const QStringList& arguments, const RunOpti
     process.closeWriteChannel();
     if (options.interruptAfterMs >= 0) {
         QThread::msleep(static_cast<unsigned long>(options.interruptAfterMs));
-        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        ::kill(static_cast<pid_t>(process.processId()), options.signal);
     }
     if (!process.waitForFinished(60000)) {
         process.kill();

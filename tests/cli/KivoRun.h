@@ -1,12 +1,14 @@
 #pragma once
 // kivo, kivo-sim and kivo-dovi as a script runs them: child processes with their own per-user
-// folders (settings, backups), standard input from the test, and signals when asked.
+// folders (settings, backups), standard input from the test, standard output to a file, and
+// signals when asked.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -40,7 +42,10 @@ class UserFolders {
 struct RunOptions {
     QByteArray input;                      // standard input, closed after it
     QProcessEnvironment env;               // empty: the system's
-    int interruptAfterMs = -1;             // SIGINT after this long
+    int interruptAfterMs = -1;             // `signal` after this long
+    int signal = SIGINT;                   // what Ctrl+C sends
+    QString stdoutFile;                    // standard output to this file (Ran::out stays empty)
+    QString workingDirectory;              // empty: this program's
     std::function<void()> childSetup = {}; // runs in the child before exec
 };
 

@@ -12,6 +12,7 @@
 #include <QSerialPort>
 #include <QSettings>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +95,60 @@ TEST_F(UnitCommands, WriteKeepsTheUnitsConfigurationFirst) {
     EXPECT_EQ(production.status, 0) << production.err.toStdString();
     EXPECT_EQ(production.out, "Written and verified\n");
     EXPECT_EQ(Backups(user).size(), 1);
+}
+
+TEST_F(UnitCommands, ReadToStandardOutputAndMacWriteNameTheirBackups) {
+    // -o - is standard output, never a file named "-": the bytes a file would hold, and what a
+    // person reads on stderr.
+    RunOptions options;
+    options.env = user.Environment();
+    options.workingDirectory = dir.path();
+    const Ran piped =
+        RunChild(KIVO_PATH, QStringList{"read"} + Port() + QStringList{"-o", "-"}, options);
+    ASSERT_EQ(piped.status, 0) << piped.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("-")));
+    ASSERT_EQ(Backups(user).size(), 1);
+    const QString firstBackup = user.Backups() + "/" + Backups(user)[0];
+    EXPECT_EQ(piped.out.toLatin1(), FileBytes(firstBackup));
+    EXPECT_TRUE(piped.err.contains("kivo read: Backup: " + firstBackup)) << piped.err.toStdString();
+    EXPECT_FALSE(piped.err.contains("Read the unit into")) << piped.err.toStdString();
+    const QString file = dir.filePath("site.Kivo9");
+    ASSERT_EQ(K(QStringList{"read"} + Port() + QStringList{"-o", file}).status, 0);
+    EXPECT_EQ(FileBytes(file), piped.out.toLatin1());
+
+    // mac-write reads the unit first and names the backup of that read.
+    const Ran mac = K(QStringList{"mac-write", "--mac", "00:10:0A"} + Port());
+    ASSERT_EQ(mac.status, 0) << mac.err.toStdString();
+    ASSERT_EQ(Backups(user).size(), 3);
+    EXPECT_TRUE(mac.out.startsWith("Backup: " + user.Backups() + "/")) << mac.out.toStdString();
+    EXPECT_TRUE(mac.out.contains("MAC address 50:46:4A:00:10:0A written"));
+    const QString named = mac.out.section('\n', 0, 0).mid(QStringLiteral("Backup: ").size());
+    EXPECT_TRUE(QFile::exists(named)) << named.toStdString();
+}
+
+TEST_F(UnitCommands, PortMappingsAreAbsoluteAndAutobaudOffersNoRate) {
+    RunOptions options;
+    options.env = user.Environment();
+    options.workingDirectory = dir.path();
+    ASSERT_TRUE(QFile::link(sim.Device(), dir.filePath("unit-link")));
+    const Ran relative = RunChild(KIVO_PATH, {"ports", "--map", "COM5=unit-link"}, options);
+    EXPECT_EQ(relative.status, 0) << relative.err.toStdString();
+    EXPECT_TRUE(relative.err.isEmpty()) << relative.err.toStdString();
+    // From another folder the mapping still leads to the unit.
+    const Ran info = K({"info", "-p", "COM5", "-b", "19200"});
+    EXPECT_EQ(info.status, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.err.contains("COM5 (" + dir.filePath("unit-link") + ")"))
+        << info.err.toStdString();
+
+    const Ran missing = RunChild(KIVO_PATH, {"ports", "--map", "COM6=no-such-tty"}, options);
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_TRUE(missing.err.contains(dir.filePath("no-such-tty") + " does not exist"))
+        << missing.err.toStdString();
+
+    const Ran help = K({"autobaud", "--help"});
+    EXPECT_FALSE(help.out.contains("--rate")) << help.out.toStdString();
+    EXPECT_FALSE(
+        help.out.contains(QRegularExpression("^ *-b", QRegularExpression::MultilineOption)));
 }
 
 TEST_F(UnitCommands, VerifyPrintsTheDifferingFields) {
@@ -214,33 +269,49 @@ TEST_F(UnitCommands, MessagesPointToTheFix) {
         << denied.err.toStdString();
 }
 
-TEST(UnitCommandsInterrupted, CtrlCEndsTheWriteCleanly) {
+// Ctrl+C, and the signals timeout, a CI job or a dropped SSH session send, all stop a write
+// between blocks and say what the unit may hold.
+TEST(UnitCommandsInterrupted, ASignalEndsTheWriteCleanly) {
+    struct Case {
+        int signal;
+        int status;
+        const char* cause;
+    } const cases[] = {
+        {SIGINT, 130, "interrupted"},
+        {SIGTERM, 143, "terminated (SIGTERM)"},
+        {SIGHUP, 129, "hung up (SIGHUP)"},
+    };
     UserFolders user;
     // Paced to the line: writing 240 blocks at 9600 baud takes seconds.
     SimProcess sim({"--rate", "9600", "--pace"});
-    RunOptions options;
-    options.env = user.Environment();
-    options.interruptAfterMs = 500;
     const QStringList port{"-p", sim.Device(), "-b", "9600"};
-    const Ran write = RunChild(
-        KIVO_PATH, QStringList{"write", "--no-backup"} + port + QStringList{kSample}, options);
-    EXPECT_EQ(write.status, 130) << write.err.toStdString();
-    EXPECT_TRUE(write.err.contains(
-        "interrupted: the unit may hold part of the new configuration: write again"))
-        << write.err.toStdString();
-    EXPECT_TRUE(write.err.contains("stopped before block ")) << write.err.toStdString();
-    EXPECT_FALSE(write.out.contains("Written"));
-    // The line was left between blocks: the unit answers the next command at once.
-    const Ran info = Kivo(QStringList{"info"} + port, user);
-    EXPECT_EQ(info.status, 0) << info.err.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        RunOptions options;
+        options.env = user.Environment();
+        options.interruptAfterMs = 500;
+        options.signal = c.signal;
+        const Ran write = RunChild(
+            KIVO_PATH, QStringList{"write", "--no-backup"} + port + QStringList{kSample}, options);
+        EXPECT_EQ(write.status, c.status) << write.err.toStdString();
+        EXPECT_TRUE(write.err.contains(
+            QString(c.cause) + ": the unit may hold part of the new configuration: write again"))
+            << write.err.toStdString();
+        EXPECT_TRUE(write.err.contains("stopped before block ")) << write.err.toStdString();
+        EXPECT_FALSE(write.out.contains("Written"));
+        // The line was left between blocks: the unit answers the next command at once.
+        const Ran info = Kivo(QStringList{"info"} + port, user);
+        EXPECT_EQ(info.status, 0) << info.err.toStdString();
 
-    // Stopped while the unit is read for its backup: nothing was written.
-    const Ran early =
-        RunChild(KIVO_PATH, QStringList{"write"} + port + QStringList{kSample}, options);
-    EXPECT_EQ(early.status, 130) << early.err.toStdString();
-    EXPECT_TRUE(early.err.contains("interrupted: the unit is unchanged; nothing was written"))
-        << early.err.toStdString();
-    EXPECT_TRUE(QDir(user.Backups()).entryList(QDir::Files).isEmpty());
+        // Stopped while the unit is read for its backup: nothing was written.
+        const Ran early =
+            RunChild(KIVO_PATH, QStringList{"write"} + port + QStringList{kSample}, options);
+        EXPECT_EQ(early.status, c.status) << early.err.toStdString();
+        EXPECT_TRUE(
+            early.err.contains(QString(c.cause) + ": the unit is unchanged; nothing was written"))
+            << early.err.toStdString();
+        EXPECT_TRUE(QDir(user.Backups()).entryList(QDir::Files).isEmpty());
+    }
 }
 
 TEST(SimFileArgument, NamesAFileThatDoesNotExistYet) {

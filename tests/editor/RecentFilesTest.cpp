@@ -14,6 +14,7 @@
 #include "EditorFixture.h"
 #include "FileDrop.h"
 #include "RecordDefaults.h"
+#include "ToolFiles.h"
 
 namespace kivo::editor::test {
 namespace {
@@ -26,12 +27,8 @@ class RecentFilesTest : public EditorTest {
     }
     // A configuration file whose Input 1 Open RIC is `ric`.
     QString MakeFile(const QString& name, const std::string& ric = "0001234") {
-        ConfigurationRecord r = StartupRecord();
-        r.txtRIC[3] = ric;
-        EepromImage image{};
-        const QString path = folder.path() + "/" + name;
-        EXPECT_TRUE(WriteProfile(path.toStdString(), r, image).ok);
-        return path;
+        return kivo::test::MakeFile(folder, name,
+                                    [&](ConfigurationRecord& r) { r.txtRIC[3] = ric; });
     }
     QMenu* RecentMenu() { return window->findChild<QMenu*>("MenuFileRecent"); }
     QAction* RecentEntry(int i) {

@@ -16,6 +16,7 @@
 #include "EditorFixture.h"
 #include "FormHistory.h"
 #include "RecordDefaults.h"
+#include "ToolFiles.h"
 
 namespace kivo::editor::test {
 namespace {
@@ -48,14 +49,11 @@ class UndoTest : public EditorTest {
         return !window->findChild<QLabel*>("lblEdited")->isHidden();
     }
     QString MakeFile(const QString& name, const std::string& ric) {
-        ConfigurationRecord r = StartupRecord();
-        r.txtRIC[3] = ric;
-        r.txtMsg[3] = "Fire alarm hall";
-        r.txtMAC[5] = "0A";
-        EepromImage image{};
-        const QString path = folder.path() + "/" + name;
-        EXPECT_TRUE(WriteProfile(path.toStdString(), r, image).ok);
-        return path;
+        return kivo::test::MakeFile(folder, name, [&](ConfigurationRecord& r) {
+            r.txtRIC[3] = ric;
+            r.txtMsg[3] = "Fire alarm hall";
+            r.txtMAC[5] = "0A";
+        });
     }
 
     QTemporaryDir folder;

@@ -175,7 +175,7 @@ class ProvisionRunTest : public ::testing::Test {
     QTemporaryDir dir;
     const QString base = KIVO_SOURCE_DIR "/samples/site-a.Kivo9";
     const EepromImage packed = PackedBase(base);
-    const QString sha256 = QString::fromStdString(provision::ImageSha256(packed));
+    const QString sha256 = QString::fromStdString(ImageSha256(packed));
     std::unique_ptr<QProcess> provision;
     QString errors; // what kivo provision told so far
     int prompts = 0;

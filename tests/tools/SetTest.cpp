@@ -59,7 +59,6 @@ std::vector<SetCase> TakenCases() {
         {{"txtComp2[1]=500"}, {{"txtComp2[1]", "500"}}},
         {{"txtMsg[5]=Door open=ajar"}, {{"txtMsg[5]", "Door open=ajar"}}},
         {{QString::fromStdString("txtMsg[30]=" + msg69)}, {{"txtMsg[30]", msg69.c_str()}}},
-        {{"txtRIC[3]=1", "txtRIC[3]=2"}, {{"txtRIC[3]", "0000002"}}},
     };
 }
 
@@ -153,6 +152,8 @@ TEST(Set, CommandLineAndFileTrouble) {
     const QByteArray before = FileBytes(path);
     EXPECT_EQ(Kivo({"set", path}).status, 1);              // nothing to set
     EXPECT_EQ(Kivo({"set", path, "txtRIC[3]"}).status, 1); // no value
+    // One field twice: one of the values would be lost.
+    EXPECT_EQ(Kivo({"set", path, "txtRIC[3]=1", "txtRIC[3]=2"}).status, 1);
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(Kivo({"set", dir.filePath("none.Kivo9"), "chkPocsInv=1"}).status, 2);
     EXPECT_FALSE(QFile::exists(dir.filePath("none.Kivo9")));

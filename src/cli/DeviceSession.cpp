@@ -1,11 +1,8 @@
-#include "CmdDevice.h"
+#include "DeviceSession.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <atomic>
-#include <csignal>
-#include <cstdio>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,44 +12,15 @@
 #include "PortMap.h"
 #include "PortSelection.h"
 #include "RecordDefaults.h"
-#include "StoredSettings.h"
+#include "StopSignals.h"
 
 namespace kivo::cli {
 
-namespace {
-
-constexpr int kBarWidth = 40;
-
-// Raised by Ctrl+C while a session stops on it; the link looks at it between blocks.
-std::atomic<bool> gInterrupted = false;
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-extern "C" void OnInterrupt(int) {
-    gInterrupted = true;
-    std::signal(SIGINT, SIG_DFL); // a second Ctrl+C ends the program at once
-}
-
-// The port choices the window last used (its "Settings" keys) for the options not given,
-// else its first-start defaults. A stored value that can't be used is warned of, as the
-// window reports it at start-up.
-PortSelection SavedSelection(const QString& command, const QCommandLineParser& parser) {
-    const StoredSettings settings;
-    const auto take = [&](const StoredNumber& number) {
-        if (!number.problem.isEmpty()) Warn(command, number.problem);
-        return number.value;
-    };
-    PortSelection selection;
-    if (!parser.isSet("port")) selection.port = ComPortName(take(settings.ComPort()) + 1);
-    if (!parser.isSet("rate")) selection.rateIndex = take(settings.ComRate());
-    if (!parser.isSet("format")) selection.formatIndex = take(settings.ComFormat());
-    return selection;
-}
-
-} // namespace
-
-void AddDeviceOptions(QCommandLineParser& parser) {
+void AddDeviceOptions(QCommandLineParser& parser, bool rateShown) {
     parser.addOption({{"p", "port"}, "Serial port: COM1..COM16 or a device path.", "PORT"});
-    parser.addOption({{"b", "rate"}, "PC baud rate: 1200 ... 115200.", "RATE"});
+    QCommandLineOption rate({"b", "rate"}, "PC baud rate: 1200 ... 115200.", "RATE");
+    if (!rateShown) rate.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(rate);
     parser.addOption({{"f", "format"}, "PC serial format, parity,data bits,stop bits.", "P,D,S"});
     parser.addOption({"trace", "Record every byte sent and received in FILE.", "FILE"});
 }
@@ -62,66 +30,21 @@ QString DeviceOptionsNote() {
         "Without -p, -b or -f the port, rate and format are those the window last used (at "
         "first COM1, 2400, N,8,1), kept in the per-user settings (see 'kivo ports --help'). "
         "COMn is /dev/ttyS<n-1> unless 'kivo ports --map' or KIVO_COMn maps it. The port and "
-        "line settings used are told on stderr. --trace - writes the trace to stderr.");
+        "line settings used are told on stderr (with --json, in the JSON output). --trace - "
+        "writes the trace to stderr.");
 }
 
-bool SaveFoundRate(const PortSelection& selection) {
-    StoredSettings settings;
-    settings.SetComRate(selection.rateIndex);
-    if (const auto number = ComPortNumber(selection.port)) settings.SetComPort(*number - 1);
-    return settings.Sync();
-}
-
-TerminalReporter::TerminalReporter(QString command)
-    : command_(std::move(command)), drawBar_(isatty(fileno(stderr)) != 0) {}
-
-void TerminalReporter::ShowMessage(const std::string& text, MessageIcon, const std::string&) {
-    ProgressVisible(false);
-    Tell(command_, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    ++messagesShown_;
-}
-
-void TerminalReporter::BusyCaption(const std::string& caption) {
-    caption_ = caption;
-}
-
-void TerminalReporter::Progress(int percent) {
-    if (!barShown_ || percent == barPercent_) return;
-    barPercent_ = percent;
-    const int filled = percent * kBarWidth / 100;
-    std::fprintf(stderr, "\r%-10s [%s%s] %3d%%", caption_.c_str(), std::string(filled, '#').c_str(),
-                 std::string(kBarWidth - filled, ' ').c_str(), percent);
-    std::fflush(stderr);
-}
-
-void TerminalReporter::ProgressVisible(bool visible) {
-    if (!drawBar_ || visible == barShown_) return;
-    barShown_ = visible;
-    barPercent_ = -1;
-    if (visible) return; // drawn with the first value
-    std::fprintf(stderr, "\r%*s\r", kBarWidth + 20, "");
-    std::fflush(stderr);
-}
-
-void TerminalReporter::BackupSaved(const std::string& path, const std::string& error) {
-    backupPath_ = path;
-    backupError_ = error;
-}
-
-void TerminalReporter::ImageChanged(const EepromImage&, const ConfigurationRecord&,
-                                    const DecodeResult* decode) {
-    if (decode) lastDecode_ = *decode;
-}
-
-void TerminalReporter::StatusLine(const std::string&, bool failed, const std::string& where) {
-    if (!failed || where.empty()) return;
-    ProgressVisible(false);
-    Tell(command_, QString::fromStdString(where));
-}
-
-void TerminalReporter::Advice(const std::string& text) {
-    ProgressVisible(false);
-    Tell(command_, QString::fromStdString(text));
+int ExitStatusOf(LinkOutcome outcome) {
+    switch (outcome) {
+    case LinkOutcome::Done:
+    case LinkOutcome::Unchanged:
+        return kExitOk;
+    case LinkOutcome::Refused:
+        return kExitInvalid;
+    case LinkOutcome::Failed:
+        break;
+    }
+    return kExitFailed;
 }
 
 DeviceSession::DeviceSession(const QString& command)
@@ -268,19 +191,18 @@ bool DeviceSession::Connect() {
 }
 
 void DeviceSession::StopOnInterrupt() {
-    gInterrupted = false;
-    std::signal(SIGINT, OnInterrupt);
-    link_.SetStopFlag(&gInterrupted);
+    CatchStopSignals();
+    link_.SetStopFlag(&StopFlag());
 }
 
 bool DeviceSession::Interrupted() const {
-    return gInterrupted;
+    return StopRequested();
 }
 
 int DeviceSession::EndInterrupted(const QString& state) {
     reporter_.ProgressVisible(false);
-    Tell(command_, QStringLiteral("interrupted: ") + state);
-    return kExitInterrupted;
+    Tell(command_, StopCause() + QStringLiteral(": ") + state);
+    return StopExitStatus();
 }
 
 int DeviceSession::Fail(const QString& text) {

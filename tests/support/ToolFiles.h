@@ -51,6 +51,18 @@ inline QString SaveImage(const QTemporaryDir& dir, const QString& name, const Ee
     return path;
 }
 
+// A configuration file `name` in `dir`: the start-up form after `edit`, saved as File, Save
+// saves it.
+inline QString MakeFile(const QTemporaryDir& dir, const QString& name,
+                        const std::function<void(ConfigurationRecord&)>& edit = {}) {
+    ConfigurationRecord record = StartupRecord();
+    if (edit) edit(record);
+    EepromImage image{};
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(WriteProfile(path.toStdString(), record, image).ok) << path.toStdString();
+    return path;
+}
+
 struct Opened {
     EepromImage image{};
     ConfigurationRecord record = StartupRecord();
