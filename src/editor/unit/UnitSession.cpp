@@ -150,7 +150,6 @@ void UnitSession::setImageLoaded() {
 }
 
 void UnitSession::setHeldElsewhere(bool held) {
-    heldElsewhere_ = held;
     setBusy(held);
 }
 

@@ -102,7 +102,6 @@ class UnitSession : public QObject {
     bool connected_ = false;
     bool imageLoaded_ = false;
     bool busy_ = false;
-    bool heldElsewhere_ = false;
     std::optional<UnitContent> content_;
     // The command running, what it sends, and whether it reported success.
     std::optional<UnitCommand> running_;
