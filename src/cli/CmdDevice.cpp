@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "CliSupport.h"
+#include "HistoryOptions.h"
 #include "ListTables.h"
 #include "PortMap.h"
 #include "PortSelection.h"
@@ -60,6 +61,7 @@ void AddDeviceOptions(QCommandLineParser& parser) {
     parser.addOption({{"b", "rate"}, "PC baud rate: 1200 ... 115200.", "RATE"});
     parser.addOption({{"f", "format"}, "PC serial format, parity,data bits,stop bits.", "P,D,S"});
     parser.addOption({"trace", "Record every byte sent and received in FILE.", "FILE"});
+    AddHistoryOption(parser);
 }
 
 QString DeviceOptionsNote() {
@@ -67,7 +69,9 @@ QString DeviceOptionsNote() {
         "Without -p, -b or -f the port, rate and format are those the window last used (at "
         "first COM1, 2400, N,8,1), kept in the per-user settings (see 'kivo ports --help'). "
         "COMn is /dev/ttyS<n-1> unless 'kivo ports --map' or KIVO_COMn maps it. The port and "
-        "line settings used are told on stderr. --trace - writes the trace to stderr.");
+        "line settings used are told on stderr. --trace - writes the trace to stderr. Every "
+        "read, verified write and MAC write is kept in the unit's history ('kivo history "
+        "--help' tells where).");
 }
 
 bool SaveFoundRate(const PortSelection& selection) {
@@ -166,6 +170,8 @@ std::unique_ptr<DeviceSession> DeviceSession::Open(const QString& command,
         selection.formatIndex = *format;
     }
     session->link_.SetSelection(selection);
+    session->history_ = OpenHistory(command, parser);
+    session->link_.SetVersionObserver(session->history_.get());
     // What a read decodes onto: the window's start-up form, as for a file.
     session->link_.SetConfiguration(EepromImage{}, StartupRecord());
     if (parser.isSet("trace")) {

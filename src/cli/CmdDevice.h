@@ -10,13 +10,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "HistoryRecorder.h"
 #include "LinkReporter.h"
 #include "PortSelection.h"
 #include "UnitLink.h"
 
 namespace kivo::cli {
 
-// -p/--port, -b/--rate, -f/--format, --trace.
+// -p/--port, -b/--rate, -f/--format, --trace, --history.
 void AddDeviceOptions(QCommandLineParser& parser);
 // The help text's note on those options and their defaults.
 QString DeviceOptionsNote();
@@ -71,6 +72,8 @@ class DeviceSession {
 
     UnitLink& link() { return link_; }
     TerminalReporter& reporter() { return reporter_; }
+    // Keeps every read, verified write and MAC write in the unit's history.
+    history::HistoryRecorder& history() { return *history_; }
     const QString& command() const { return command_; }
     // "COM3 (/dev/ttyUSB0)" or "/dev/pts/4"
     QString Device() const;
@@ -100,6 +103,7 @@ class DeviceSession {
     QString command_;
     TerminalReporter reporter_;
     UnitLink link_;
+    std::unique_ptr<history::HistoryRecorder> history_;
 };
 
 } // namespace kivo::cli

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include <QFileInfo>
+
 #include "CliSupport.h"
 #include "CmdDevice.h"
 #include "Commands.h"
@@ -146,6 +148,8 @@ int CmdProvision(const QStringList& arguments) {
     }
     plan.restart = parser.isSet("restart");
     plan.logPath = parser.value("log").toStdString();
+    plan.configurationFile =
+        QFileInfo(parser.positionalArguments()[0]).absoluteFilePath().toStdString();
 
     // The configuration is checked and packed once, before any unit.
     DecodeResult decode;
@@ -165,6 +169,7 @@ int CmdProvision(const QStringList& arguments) {
     TerminalReporter reporter(command);
     TerminalEvents events(command);
     Provisioner provisioner(reporter, events);
+    provisioner.SetHistory(&session->history());
     if (parser.isSet("trace")) {
         std::string error;
         if (!provisioner.link().comms().SetTraceFile(parser.value("trace").toStdString(), error))

@@ -1,5 +1,7 @@
 // kivo write FILE.Kivo9: keep the unit's configuration, write a configuration file to the unit,
 // verify it and reset the unit.
+#include <QFileInfo>
+
 #include "CliSupport.h"
 #include "CmdDevice.h"
 #include "Commands.h"
@@ -13,7 +15,10 @@ namespace {
 // Reads the unit into the backups folder (the link keeps every complete read there) and names
 // the file; false (told, `status` set) when it could not be kept.
 bool BackUpUnit(DeviceSession& session, int& status) {
-    if (!session.link().Read()) {
+    session.history().SetReadAction(history::Action::Backup);
+    const bool read = session.link().Read();
+    session.history().SetReadAction(history::Action::Read);
+    if (!read) {
         status = session.Interrupted()
                      ? session.EndInterrupted("the unit is unchanged; nothing was written")
                      : session.Fail("the unit could not be read for its backup; nothing was "
@@ -39,7 +44,8 @@ int CmdWrite(const QStringList& arguments) {
         "Opens FILE.Kivo9 as the window does and packs its configuration. Then reads the unit "
         "into the backups folder and prints the backup's name (not with --no-backup), writes "
         "blocks 0..239 to the unit, reads them back to verify (three passes at most) and resets "
-        "the unit. A configuration that breaks the window's rules (as 'kivo check' lists them) "
+        "the unit; the backup and the verified write are kept in the unit's history ('kivo "
+        "history'). A configuration that breaks the window's rules (as 'kivo check' lists them) "
         "is refused before anything is sent, unless --force. Ctrl+C stops the write between "
         "blocks (exit status 130); the unit may then hold part of the new configuration, so "
         "write again.\n" +
@@ -70,6 +76,11 @@ int CmdWrite(const QStringList& arguments) {
     if (session->Interrupted())
         return session->EndInterrupted("the unit is unchanged; nothing was written");
     UnitLink& link = session->link();
+    // The unit's own version lines, as the window's form holds them after connecting.
+    record.txtVer[0] = link.Record().txtVer[0];
+    record.txtVer[1] = link.Record().txtVer[1];
+    session->history().SetWrittenFile(
+        QFileInfo(parser.positionalArguments()[0]).absoluteFilePath().toStdString());
     link.SetConfiguration(image, record);
     link.SetImageLoaded();
     const LinkOutcome outcome = link.Write();

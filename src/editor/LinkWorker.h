@@ -11,6 +11,8 @@
 #include "ConfigurationRecord.h"
 #include "Decode.h"
 #include "EepromImage.h"
+#include "HistoryFolder.h"
+#include "HistoryRecorder.h"
 #include "LinkReporter.h"
 #include "PortSelection.h"
 #include "Prompts.h"
@@ -83,6 +85,7 @@ class LinkWorker : public QObject, public LinkReporter {
 
   private:
     UnitLink link_;
+    history::HistoryRecorder history_{history::ChooseHistoryFolder().folder}; // the unit's versions
     std::atomic<bool> abandoned_ = false;
 };
 

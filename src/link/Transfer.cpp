@@ -195,9 +195,15 @@ bool UnitLink::ReadImageForComparison(EepromImage& unit) {
     return complete;
 }
 
+void UnitLink::TellVersion(UnitVersionEvent event) {
+    if (versionObserver_)
+        versionObserver_->UnitVersion(event, image_, record_.txtVer[0], record_.txtVer[1]);
+}
+
 std::string UnitLink::SaveBackup() {
     const BackupResult backup = SaveReadBackup(image_, record_.txtVer[0], record_.txtVer[1]);
     reporter_.BackupSaved(backup.path, backup.error);
+    TellVersion(UnitVersionEvent::Read);
     return ReadOutcome(backup.path, backup.error);
 }
 
@@ -237,6 +243,7 @@ LinkOutcome UnitLink::WriteImage() {
     if (!stopped) ResetUnit();
     comms_.ComClose();
     where_ = lastPass;
+    if (verified) TellVersion(UnitVersionEvent::Write); // Write Changes: UnitVersionEvent::WriteChanges
     Status(verified ? kOutcomeWritten : kOutcomeNotVerified, !verified);
     return verified ? LinkOutcome::Done : LinkOutcome::Failed;
 }

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QString>
 
+#include "VersionFacts.h"
 #include "WholeFile.h"
 
 namespace kivo::provision {
@@ -49,9 +49,7 @@ std::string IsoTimeNow() {
 }
 
 std::string ImageSha256(const EepromImage& image) {
-    const QByteArray bytes(reinterpret_cast<const char*>(image.data()),
-                           static_cast<qsizetype>(image.size()));
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+    return history::ImageSha256(image); // one digest for the log and the unit history
 }
 
 std::optional<std::string> ProvisionLog::Open(const std::string& path) {

@@ -226,6 +226,9 @@ bool Provisioner::ProvisionUnit(const std::atomic<bool>& stop, UnitEntry& entry)
         entry.result = "block 240 reads back as " + MacOf(block) + ", not " + entry.mac;
         return true;
     }
+    if (history_)
+        history_->Keep({history::Action::Provisioned, link_.Image(), entry.banner,
+                        entry.compiled, plan_.configurationFile, {}});
 
     if (!step("resetting")) return true;
     if (!link_.Reset()) return failed("the reset could not be sent");
