@@ -85,8 +85,8 @@ int ListUnits(const QString& command, HistoryStore& store, bool json) {
                 {"lastSeen", Q(unit.lastSeen)},
                 {"versions", unit.versions},
                 {"lastWritten", unit.lastWritten.empty() ? QJsonValue() : Q(unit.lastWritten)},
-                {"versionLines",
-                 QJsonArray{FromRecordText(unit.versionLine1), FromRecordText(unit.versionLine2)}}});
+                {"versionLines", QJsonArray{FromRecordText(unit.versionLine1),
+                                            FromRecordText(unit.versionLine2)}}});
         PrintJson(QJsonObject{
             {"folder", Q(store.Folder())}, {"units", array}, {"warnings", WarningsJson(warnings)}});
         return kExitOk;
@@ -199,9 +199,9 @@ int ShowVersion(const Version& version, const std::string& unit, bool json) {
 int ExportVersion(const QString& command, const Version& version, const std::string& unit,
                   const QString& output, bool json) {
     if (QFileInfo(output).isDir()) return Refuse(command, output + " is a folder");
-    if (auto error = SaveUnitImage(output.toStdString(), version.image,
-                                   version.stored.facts.versionLine1,
-                                   version.stored.facts.versionLine2)) {
+    if (auto error =
+            SaveUnitImage(output.toStdString(), version.image, version.stored.facts.versionLine1,
+                          version.stored.facts.versionLine2)) {
         Tell(command, Q(*error));
         return kExitFailed;
     }
@@ -282,7 +282,8 @@ int CmdHistory(const QStringList& arguments) {
     if (forms > 1) return usage("give one of --show, --export and --diff");
     if (forms == 1 && positional.isEmpty()) return usage("--show, --export and --diff need a MAC");
     if (positional.size() == 2 && !diff) return usage("one MAC only");
-    if (diff && positional.size() != 2) return usage("--diff N M compares two versions: give M after the MAC");
+    if (diff && positional.size() != 2)
+        return usage("--diff N M compares two versions: give M after the MAC");
     if (parser.isSet("export") != parser.isSet("output"))
         return usage("--export N and -o FILE go together");
 
@@ -297,11 +298,12 @@ int CmdHistory(const QStringList& arguments) {
     const std::vector<Version> versions = store.Versions(*unit, warnings);
     TellWarnings(command, warnings);
     if (versions.empty())
-        return Refuse(command, "no version of " + UnitText(*unit) + " is left in " +
-                                   Q(store.Folder()));
+        return Refuse(command,
+                      "no version of " + UnitText(*unit) + " is left in " + Q(store.Folder()));
     if (forms == 0) return ListVersions(versions, *unit, json, store, warnings);
-    const QString first =
-        parser.value(parser.isSet("show") ? "show" : parser.isSet("export") ? "export" : "diff");
+    const QString first = parser.value(parser.isSet("show")     ? "show"
+                                       : parser.isSet("export") ? "export"
+                                                                : "diff");
     const Version* version = FindVersion(command, versions, first, status);
     if (!version) return status;
     if (parser.isSet("show")) return ShowVersion(*version, *unit, json);

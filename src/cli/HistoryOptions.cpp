@@ -23,9 +23,8 @@ std::unique_ptr<history::HistoryRecorder> OpenHistory(const QString& command,
     const history::FolderChoice choice =
         history::ChooseHistoryFolder(parser.value(QStringLiteral("history")).toStdString());
     auto recorder = std::make_unique<history::HistoryRecorder>(
-        choice.folder, [command](const std::string& problem) {
-            Warn(command, QString::fromStdString(problem));
-        });
+        choice.folder,
+        [command](const std::string& problem) { Warn(command, QString::fromStdString(problem)); });
     const history::Intake intake = history::TakeInOldBackups(recorder->Store(), BackupFolder());
     if (intake.ran && intake.kept + static_cast<int>(intake.problems.size()) > 0)
         Tell(command, QStringLiteral("took %1 earlier backups into the unit history in %2")

@@ -34,12 +34,12 @@ Intake TakeInOldBackups(HistoryStore& store, const std::string& backupsFolder) {
     // Claimed before anything is taken in: two programs never take the backups in twice.
     QFile marker(backups.filePath(kIntakeMarker));
     if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return intake;
-    marker.write(QByteArray::fromStdString("Taken into " + store.Folder() + " at " +
-                                           UtcTimeNow() + "\n"));
+    marker.write(
+        QByteArray::fromStdString("Taken into " + store.Folder() + " at " + UtcTimeNow() + "\n"));
     marker.close();
     intake.ran = true;
-    const QFileInfoList files = backups.entryInfoList(
-        {QStringLiteral("*") + kFileExtension}, QDir::Files, QDir::Name);
+    const QFileInfoList files =
+        backups.entryInfoList({QStringLiteral("*") + kFileExtension}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
         const LoadedVersion loaded = LoadVersionFile(file.filePath().toStdString());
         if (!loaded.ok) {

@@ -13,9 +13,9 @@ namespace kivo::history {
 inline constexpr const char* kIntakeMarker = ".taken-into-history";
 
 struct Intake {
-    bool ran = false; // false: done before, or the backups folder cannot be made
-    int kept = 0;     // new versions
-    int same = 0;     // backups equal to the unit's version before them
+    bool ran = false;                  // false: done before, or the backups folder cannot be made
+    int kept = 0;                      // new versions
+    int same = 0;                      // backups equal to the unit's version before them
     std::vector<std::string> problems; // backups that could not be taken in, and why
 };
 Intake TakeInOldBackups(HistoryStore& store, const std::string& backupsFolder);

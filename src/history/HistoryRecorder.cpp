@@ -4,7 +4,8 @@
 
 namespace kivo::history {
 
-HistoryRecorder::HistoryRecorder(std::string folder, std::function<void(const std::string&)> problem)
+HistoryRecorder::HistoryRecorder(std::string folder,
+                                 std::function<void(const std::string&)> problem)
     : store_(std::move(folder)), problem_(std::move(problem)) {}
 
 Recorded HistoryRecorder::Keep(const NewVersion& version) {
@@ -29,8 +30,7 @@ void HistoryRecorder::UnitVersion(UnitVersionEvent event, const EepromImage& ima
         break;
     case UnitVersionEvent::Write:
     case UnitVersionEvent::WriteChanges:
-        version.action =
-            event == UnitVersionEvent::Write ? Action::Write : Action::WriteChanges;
+        version.action = event == UnitVersionEvent::Write ? Action::Write : Action::WriteChanges;
         version.writtenFile = writtenFile_;
         break;
     case UnitVersionEvent::MacWrite:
@@ -39,8 +39,7 @@ void HistoryRecorder::UnitVersion(UnitVersionEvent event, const EepromImage& ima
         if (unitImage_) {
             version.image = *unitImage_;
             const auto block = image.begin() + kBlockSize * kMacBlock;
-            std::copy(block, block + kBlockSize,
-                      version.image.begin() + kBlockSize * kMacBlock);
+            std::copy(block, block + kBlockSize, version.image.begin() + kBlockSize * kMacBlock);
         }
         break;
     }

@@ -4,6 +4,10 @@
 #include <map>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -29,6 +33,12 @@ bool Older(const StoredVersion& a, const StoredVersion& b) {
 bool IsWrite(Action action) {
     return action == Action::Write || action == Action::WriteChanges ||
            action == Action::Provisioned;
+}
+
+// When the unit was last seen holding a version: its file's modification time, UTC.
+std::string SeenTime(const std::string& path) {
+    const QDateTime time = QFileInfo(QString::fromStdString(path)).lastModified();
+    return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs).toStdString() : std::string();
 }
 
 } // namespace
@@ -61,7 +71,12 @@ Recorded HistoryStore::Record(const NewVersion& version) {
     facts.sha256 = ImageSha256(version.image);
     if (const std::string newest = NewestFile(facts.unit); !newest.empty()) {
         const LoadedVersion last = LoadVersionFile(newest);
-        if (last.ok && last.image == version.image) return {false, true, newest, {}, {}};
+        if (last.ok && last.image == version.image) {
+            // Seen again unchanged: the file's time says so, for "last seen" (best effort; a
+            // team member's file may refuse it).
+            ::utimensat(AT_FDCWD, newest.c_str(), nullptr, 0);
+            return {false, true, newest, {}, {}};
+        }
     }
     facts.time = version.time.empty() ? UtcTimeNow() : version.time;
     facts.action = version.action;
@@ -72,8 +87,9 @@ Recorded HistoryStore::Record(const NewVersion& version) {
     facts.user = ThisUser();
     const SavedFile saved = SaveVersionFile(UnitFolder(facts.unit), facts, version.image);
     if (saved.path.empty()) return {false, false, {}, saved.error, {}};
-    const std::string file =
-        QDir(QString::fromStdString(folder_)).relativeFilePath(QString::fromStdString(saved.path)).toStdString();
+    const std::string file = QDir(QString::fromStdString(folder_))
+                                 .relativeFilePath(QString::fromStdString(saved.path))
+                                 .toStdString();
     Recorded recorded{true, false, saved.path, {}, {}};
     if (auto error = AppendIndexLines(folder_, {IndexLine(facts, file)}))
         recorded.warning = "the version is kept, but the index could not be appended to (" +
@@ -83,7 +99,8 @@ Recorded HistoryStore::Record(const NewVersion& version) {
 
 std::vector<std::string> HistoryStore::UnitKeys() {
     std::vector<std::string> keys;
-    for (const QString& name : QDir(QString::fromStdString(folder_)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    for (const QString& name : QDir(QString::fromStdString(folder_))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
         if (IsUnitKey(name.toStdString())) keys.push_back(name.toStdString());
     return keys;
 }
@@ -148,7 +165,7 @@ std::vector<UnitSummary> HistoryStore::Units(std::vector<std::string>& warnings)
         summary.unit = key;
         summary.versions = static_cast<int>(versions.size());
         const VersionFacts& newest = versions.back().facts;
-        summary.lastSeen = newest.time;
+        summary.lastSeen = std::max(newest.time, SeenTime(PathOf(versions.back())));
         summary.versionLine1 = newest.versionLine1;
         summary.versionLine2 = newest.versionLine2;
         for (auto v = versions.rbegin(); v != versions.rend(); ++v)
@@ -182,8 +199,8 @@ std::vector<Version> HistoryStore::Versions(const std::string& unit,
         version.first = versions.empty();
         if (!version.first) {
             const Version& before = versions.back();
-            version.changes = CompareConfigurations(before.image, before.record, version.image,
-                                                    version.record);
+            version.changes =
+                CompareConfigurations(before.image, before.record, version.image, version.record);
         }
         versions.push_back(std::move(version));
     }

@@ -30,11 +30,11 @@ struct NewVersion {
 };
 
 struct Recorded {
-    bool kept = false;      // a new version file was saved
+    bool kept = false;       // a new version file was saved
     bool sameAsLast = false; // the unit's last version holds the same image: nothing saved
-    std::string path;       // the new version file, or the last one it equals
-    std::string error;      // nothing was kept, and why
-    std::string warning;    // kept, but the index line could not be appended
+    std::string path;        // the new version file, or the last one it equals
+    std::string error;       // nothing was kept, and why
+    std::string warning;     // kept, but the index line could not be appended
 };
 
 // A version as the folder holds it: its facts and its file, inside the history folder.
@@ -44,10 +44,10 @@ struct StoredVersion {
 };
 
 struct UnitSummary {
-    std::string unit;        // UnitKeyOf
-    std::string lastSeen;    // the newest version's time (UTC)
+    std::string unit;     // UnitKeyOf
+    std::string lastSeen; // UTC: the newest version's time, or when it was last read again
     int versions = 0;
-    std::string lastWritten; // the file of the newest write, or empty
+    std::string lastWritten;  // the file of the newest write, or empty
     std::string versionLine1; // the newest version's version lines
     std::string versionLine2;
 };
@@ -60,8 +60,8 @@ struct Version {
     std::string path;
     EepromImage image{};
     ConfigurationRecord record;
-    bool first = false;                // the unit's oldest version: nothing before to compare
-    ConfigurationDifferences changes;  // from the version before (first: empty)
+    bool first = false;               // the unit's oldest version: nothing before to compare
+    ConfigurationDifferences changes; // from the version before (first: empty)
 };
 
 class HistoryStore {

@@ -12,7 +12,8 @@ namespace {
 constexpr std::size_t kMacBytes = 6;
 
 bool AllHex(const std::string& text) {
-    return std::ranges::all_of(text, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return std::ranges::all_of(text,
+                               [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 std::string Upper(std::string text) {

@@ -80,9 +80,11 @@ std::optional<Action> ActionFromName(std::string_view name) {
 }
 
 std::string WithFactsSection(std::string_view text, const VersionFacts& facts) {
-    std::string result = ProfileSetValue(text, kSectionHistory, kActionKey, ActionName(facts.action));
+    std::string result =
+        ProfileSetValue(text, kSectionHistory, kActionKey, ActionName(facts.action));
     for (const FactRow& row : kFacts)
-        result = ProfileSetValue(result, kSectionHistory, row.profileKey, OneLine(facts.*row.member));
+        result =
+            ProfileSetValue(result, kSectionHistory, row.profileKey, OneLine(facts.*row.member));
     return result;
 }
 

@@ -25,14 +25,14 @@ const char* ActionName(Action action);
 std::optional<Action> ActionFromName(std::string_view name);
 
 struct VersionFacts {
-    std::string unit;         // UnitKeyOf the image
-    std::string time;         // UTC, ISO 8601 with milliseconds: "2026-12-13T10:45:12.123Z"
+    std::string unit; // UnitKeyOf the image
+    std::string time; // UTC, ISO 8601 with milliseconds: "2026-12-13T10:45:12.123Z"
     Action action = Action::Read;
     std::string versionLine1; // txtVer[0] and txtVer[1] as the unit sent them (Latin-1)
     std::string versionLine2;
-    std::string sha256;       // of the 4096 bytes, lower-case hexadecimal
-    std::string writtenFile;  // a write: the configuration file it wrote (local 8-bit path)
-    std::string host;         // the machine and the user that kept it
+    std::string sha256;      // of the 4096 bytes, lower-case hexadecimal
+    std::string writtenFile; // a write: the configuration file it wrote (local 8-bit path)
+    std::string host;        // the machine and the user that kept it
     std::string user;
     bool operator==(const VersionFacts&) const = default;
 };

@@ -243,7 +243,8 @@ LinkOutcome UnitLink::WriteImage() {
     if (!stopped) ResetUnit();
     comms_.ComClose();
     where_ = lastPass;
-    if (verified) TellVersion(UnitVersionEvent::Write); // Write Changes: UnitVersionEvent::WriteChanges
+    // The unit's history; a write of the changed blocks tells UnitVersionEvent::WriteChanges.
+    if (verified) TellVersion(UnitVersionEvent::Write);
     Status(verified ? kOutcomeWritten : kOutcomeNotVerified, !verified);
     return verified ? LinkOutcome::Done : LinkOutcome::Failed;
 }

@@ -96,9 +96,31 @@ TEST_F(HistoryCommands, ReadWriteReadKeepsTwoVersionsNamingTheChangedField) {
               JsonOf(K({"diff", "--json", first, edited}))["fields"].toArray());
     EXPECT_EQ(entries[1]["action"], "read");
     EXPECT_EQ(entries[1]["first"], true);
-    EXPECT_TRUE(QFileInfo(entries[1]["file"].toString()).absolutePath().startsWith(DefaultHistory()));
+    EXPECT_TRUE(
+        QFileInfo(entries[1]["file"].toString()).absolutePath().startsWith(DefaultHistory()));
     // Each version is an ordinary configuration file: the read holds what the unit held.
     EXPECT_EQ(K({"diff", entries[1]["file"].toString(), first}).status, 0);
+
+    // A torn last index line is passed over and the line appended again.
+    const QString index = DefaultHistory() + "/index.log";
+    QByteArray indexBytes = FileBytes(index);
+    indexBytes.chop(40);
+    WriteBytes(index, indexBytes);
+    const Ran torn = K({"history", mac, "--json"});
+    EXPECT_EQ(JsonOf(torn)["versions"].toArray().size(), 2);
+    EXPECT_TRUE(torn.err.isEmpty()) << torn.err.toStdString();
+    EXPECT_EQ(FileBytes(index).count('\n'), 3); // two lines, one torn line closed
+
+    // A version file deleted by hand drops out, with a warning naming it.
+    ASSERT_TRUE(QFile::remove(entries[1]["file"].toString()));
+    const Ran deleted = K({"history", mac});
+    EXPECT_EQ(deleted.status, 0);
+    EXPECT_TRUE(deleted.out.startsWith(mac + ": 1 version, newest first\n"))
+        << deleted.out.toStdString();
+    EXPECT_TRUE(deleted.err.contains("warning: " + entries[1]["file"].toString() +
+                                     ": the version file is gone"))
+        << deleted.err.toStdString();
+    EXPECT_EQ(JsonOf(K({"history", "--json"}))["units"].toArray()[0].toObject()["versions"], 1);
 }
 
 TEST_F(HistoryCommands, AVersionIsShownExportedAndCompared) {
@@ -108,16 +130,18 @@ TEST_F(HistoryCommands, AVersionIsShownExportedAndCompared) {
     ASSERT_TRUE(QFile::copy(first, edited));
     ASSERT_EQ(K({"set", edited, "txtRIC[9]=1240", "lstBaudKivo9[1]=19200"}).status, 0);
     ASSERT_EQ(Unit("write", {"--no-backup", edited}).status, 0);
-    const QString mac = JsonOf(K({"history", "--json"}))["units"][0]["unit"].toString();
+    const QString mac =
+        JsonOf(K({"history", "--json"}))["units"].toArray()[0].toObject()["unit"].toString();
 
     const Ran show = K({"history", mac, "--show", "1"});
     ASSERT_EQ(show.status, 0) << show.err.toStdString();
     EXPECT_TRUE(show.out.startsWith(mac + ", Version 1  ")) << show.out.toStdString();
-    EXPECT_TRUE(show.out.contains(K({"show", first}).out.section('\n', 2))) << show.out.toStdString();
+    EXPECT_TRUE(show.out.contains(K({"show", first}).out.section('\n', 2)))
+        << show.out.toStdString();
     const Ran showJson = K({"history", mac, "--show", "2", "--json"});
     ASSERT_EQ(showJson.status, 0);
     EXPECT_EQ(JsonOf(showJson)["record"].toObject(), JsonOf(K({"export", edited})));
-    EXPECT_EQ(JsonOf(showJson)["version"]["action"], "write");
+    EXPECT_EQ(JsonOf(showJson)["version"].toObject()["action"], "write");
 
     const QString exported = dir.filePath("exported.Kivo9");
     const Ran out = K({"history", mac, "--export", "1", "-o", exported});
@@ -200,7 +224,8 @@ TEST_F(HistoryCommands, TheFolderIsTheOptionTheEnvironmentTheSettingOrTheDataFol
         // A read keeps its version there.
         const Ran read = RunChild(KIVO_PATH,
                                   QStringList{"read", "-p", sim->Device(), "-b", "115200", "-o",
-                                              dir.filePath("read.Kivo9")} + c.extra,
+                                              dir.filePath("read.Kivo9")} +
+                                      c.extra,
                                   options);
         ASSERT_EQ(read.status, 0) << read.err.toStdString();
         EXPECT_EQ(QDir(c.folder).entryList({"*"}, QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
@@ -221,21 +246,23 @@ TEST_F(HistoryCommands, BackupsOfEarlierReleasesAreTakenInAtFirstStart) {
 
     const Ran first = K({"history", "--json"});
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
-    EXPECT_TRUE(first.err.contains("took 2 earlier backups into the unit history")) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains("took 2 earlier backups into the unit history"))
+        << first.err.toStdString();
     const QJsonArray units = JsonOf(first)["units"].toArray();
     ASSERT_EQ(units.size(), 1);
     EXPECT_EQ(units[0]["versions"], 2);
     const Ran versions = K({"history", units[0]["unit"].toString()});
     EXPECT_TRUE(versions.out.contains("Version 2  2025-03-02 10:15:00  read by "))
         << versions.out.toStdString();
-    EXPECT_TRUE(versions.out.contains("  Input 3 Open RIC (txtRIC[9]): ")) << versions.out.toStdString();
+    EXPECT_TRUE(versions.out.contains("  Input 3 Open RIC (txtRIC[9]): "))
+        << versions.out.toStdString();
 
     // Once only, also after a read has added its backup: the read (the sample again) is the
     // third version, and its backup is not taken in a second time.
     ASSERT_EQ(Unit("read", {"-o", dir.filePath("read.Kivo9")}).status, 0);
     const Ran again = K({"history", "--json"});
     EXPECT_FALSE(again.err.contains("took")) << again.err.toStdString();
-    EXPECT_EQ(JsonOf(again)["units"][0]["versions"], 3);
+    EXPECT_EQ(JsonOf(again)["units"].toArray()[0].toObject()["versions"], 3);
 }
 
 } // namespace

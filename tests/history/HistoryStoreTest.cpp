@@ -3,10 +3,12 @@
 // once, and two processes keeping versions of one unit at once.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <set>
 
@@ -88,7 +90,17 @@ TEST_F(HistoryFolder, IdenticalImagesInARowAreOneVersion) {
     EXPECT_EQ(units[0].unit, unit);
     EXPECT_EQ(units[0].versions, 3);
     EXPECT_EQ(units[0].lastWritten, "/srv/site-a.Kivo9");
-    EXPECT_EQ(units[0].lastSeen, versions[0].stored.facts.time);
+    EXPECT_GE(units[0].lastSeen, versions[0].stored.facts.time);
+    // Read again unchanged: no version, but seen (file times may lag the clock by a tick).
+    QThread::msleep(100);
+    EXPECT_TRUE(store.Record(Read(UnitImage())).sameAsLast);
+    const std::string seen = store.Units(warnings)[0].lastSeen;
+    EXPECT_GT(QDateTime::fromString(QString::fromStdString(seen), Qt::ISODateWithMs),
+              QDateTime::fromString(QString::fromStdString(versions[0].stored.facts.time),
+                                    Qt::ISODateWithMs)
+                  .addMSecs(50))
+        << seen;
+    EXPECT_EQ(store.Units(warnings)[0].versions, 3);
 }
 
 TEST_F(HistoryFolder, AVersionIsAConfigurationFileCarryingItsFacts) {
@@ -217,9 +229,8 @@ TEST_F(HistoryFolder, FilesThatAreNotVersionsAreLeftOut) {
 TEST_F(HistoryFolder, OldBackupsAreTakenInOnceOldestFirst) {
     QTemporaryDir backups;
     const auto backup = [&](const QString& name, const EepromImage& image) {
-        test::WriteBytes(backups.filePath(name),
-                         QByteArray::fromStdString(ConfigurationFileText(
-                             {}, image, test::kBanner, test::kCompiled)));
+        test::WriteBytes(backups.filePath(name), QByteArray::fromStdString(ConfigurationFileText(
+                                                     {}, image, test::kBanner, test::kCompiled)));
     };
     backup("Kivo9-20250301-101500-000.Kivo9", UnitImage("0000001"));
     backup("Kivo9-20250302-101500-000.Kivo9", UnitImage("0000001")); // read again, same

@@ -67,9 +67,8 @@ class ProvisionRunTest : public ::testing::Test {
     QString HistoryPath() const { return dir.filePath("history"); }
 
     QStringList Arguments(const QString& from = "00:00:01", const QString& to = "00:00:FF") const {
-        return {"provision", base,      "--mac-from", from,       "--mac-to",  to,
-                "--log",     LogPath(), "-p",         LinkPath(), "-b",        "9600",
-                "--history", HistoryPath()};
+        return {"provision", base, "--mac-from", from, "--mac-to", to,          "--log",
+                LogPath(),   "-p", LinkPath(),   "-b", "9600",     "--history", HistoryPath()};
     }
 
     void StartProvision(const QStringList& arguments, bool crashAfterState = false) {
