@@ -85,7 +85,7 @@ class LinkWorker : public QObject, public LinkReporter {
 
   private:
     UnitLink link_;
-    history::HistoryRecorder history_{history::ChooseHistoryFolder().folder}; // the unit's versions
+    history::HistoryRecorder history_{history::ChooseHistoryFolder()}; // the unit's versions
     std::atomic<bool> abandoned_ = false;
 };
 

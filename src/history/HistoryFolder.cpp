@@ -15,13 +15,12 @@ std::string DefaultHistoryFolder() {
         .toStdString();
 }
 
-FolderChoice ChooseHistoryFolder(const std::string& option) {
-    if (!option.empty()) return {option, "--history"};
+std::string ChooseHistoryFolder(const std::string& option) {
+    if (!option.empty()) return option;
     const QString environment = qEnvironmentVariable(kHistoryEnvironment);
-    if (!environment.isEmpty()) return {environment.toStdString(), kHistoryEnvironment};
-    if (std::string setting = HistoryFolderSetting(); !setting.empty())
-        return {std::move(setting), "settings"};
-    return {DefaultHistoryFolder(), "default"};
+    if (!environment.isEmpty()) return environment.toStdString();
+    if (std::string setting = HistoryFolderSetting(); !setting.empty()) return setting;
+    return DefaultHistoryFolder();
 }
 
 } // namespace kivo::history

@@ -12,11 +12,7 @@ std::string HistoryFolderSetting();
 // <application data folder>/history
 std::string DefaultHistoryFolder();
 
-struct FolderChoice {
-    std::string folder;
-    const char* from; // "--history", "KIVO_HISTORY", "settings" or "default"
-};
 // The folder to use; `option` is --history's value (empty when not given).
-FolderChoice ChooseHistoryFolder(const std::string& option = {});
+std::string ChooseHistoryFolder(const std::string& option = {});
 
 } // namespace kivo::history
