@@ -17,6 +17,7 @@
 #include "PortSelection.h"
 #include "Prompts.h"
 #include "Transport.h"
+#include "UnitImageFile.h"
 #include "UnitLink.h"
 
 namespace kivo::editor {
@@ -85,7 +86,7 @@ class LinkWorker : public QObject, public LinkReporter {
 
   private:
     UnitLink link_;
-    history::HistoryRecorder history_{history::ChooseHistoryFolder()}; // the unit's versions
+    history::HistoryRecorder history_{history::ChooseHistoryFolder(), {}, BackupFolder()};
     std::atomic<bool> abandoned_ = false;
 };
 

@@ -2,13 +2,24 @@
 
 #include <algorithm>
 
+#include "BackupIntake.h"
+
 namespace kivo::history {
 
 HistoryRecorder::HistoryRecorder(std::string folder,
-                                 std::function<void(const std::string&)> problem)
-    : store_(std::move(folder)), problem_(std::move(problem)) {}
+                                 std::function<void(const std::string&)> problem,
+                                 std::string backupsFolder)
+    : store_(std::move(folder)), problem_(std::move(problem)),
+      backupsFolder_(std::move(backupsFolder)) {}
 
 Recorded HistoryRecorder::Keep(const NewVersion& version) {
+    if (!backupsFolder_.empty()) {
+        const Intake intake = TakeInOldBackups(store_, backupsFolder_);
+        backupsFolder_.clear();
+        if (problem_)
+            for (const std::string& problem : intake.problems)
+                problem_("a backup was not taken into the history: " + problem);
+    }
     last_ = store_.Record(version);
     if (problem_) {
         if (!last_.error.empty()) problem_("the unit's history was not kept: " + last_.error);

@@ -15,8 +15,13 @@ class HistoryRecorder : public UnitVersionObserver {
   public:
     // `problem` hears of every version that could not be kept (the link's command still
     // succeeds), and of an index that could not be appended to.
+    // With `backupsFolder`, the backups of earlier releases there are taken in (once, see
+    // BackupIntake.h) right before the first version this recorder keeps: a front end that
+    // lists nothing itself (the window) still takes them in at its first start, on the
+    // link's thread.
     explicit HistoryRecorder(std::string folder,
-                             std::function<void(const std::string&)> problem = {});
+                             std::function<void(const std::string&)> problem = {},
+                             std::string backupsFolder = {});
 
     HistoryStore& Store() { return store_; }
     // What a read is kept as: Action::Backup while reading the unit before a write.
@@ -34,6 +39,7 @@ class HistoryRecorder : public UnitVersionObserver {
   private:
     HistoryStore store_;
     std::function<void(const std::string&)> problem_;
+    std::string backupsFolder_; // still to take in; empty once done
     Action readAction_ = Action::Read;
     std::string writtenFile_;
     // What this program last knew the unit to hold: a MAC write changes block 240 of it.

@@ -15,6 +15,7 @@
 #include "BackupIntake.h"
 #include "ConfigurationFile.h"
 #include "HistoryIndex.h"
+#include "HistoryRecorder.h"
 #include "HistoryStore.h"
 #include "RecordDefaults.h"
 #include "ToolFiles.h"
@@ -253,6 +254,29 @@ TEST_F(HistoryFolder, OldBackupsAreTakenInOnceOldestFirst) {
     const Intake second = TakeInOldBackups(store, backups.path().toStdString());
     EXPECT_FALSE(second.ran);
     EXPECT_EQ(Listed(unit).size(), 2u);
+}
+
+TEST_F(HistoryFolder, ARecorderTakesTheOldBackupsInBeforeItsFirstVersion) {
+    QTemporaryDir backups;
+    test::WriteBytes(backups.filePath("Kivo9-20250301-101500-000.Kivo9"),
+                     QByteArray::fromStdString(ConfigurationFileText(
+                         {}, UnitImage("0000001"), test::kBanner, test::kCompiled)));
+    HistoryRecorder recorder(Folder(), {}, backups.path().toStdString());
+    EXPECT_TRUE(Listed(unit).empty()); // nothing until a version comes
+    recorder.UnitVersion(UnitVersionEvent::Read, UnitImage("0000002"), test::kBanner,
+                         test::kCompiled);
+    const auto versions = Listed(unit);
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(LocalTimeText(versions[0].facts.time), "2025-03-01 10:15:00");
+    EXPECT_EQ(versions[1].facts.action, Action::Read);
+    EXPECT_TRUE(QFile::exists(backups.filePath(kIntakeMarker)));
+    // Once: a second recorder (the next start) takes nothing in.
+    test::WriteBytes(backups.filePath("Kivo9-20250302-101500-000.Kivo9"),
+                     QByteArray::fromStdString(ConfigurationFileText(
+                         {}, UnitImage("0000003"), test::kBanner, test::kCompiled)));
+    HistoryRecorder next(Folder(), {}, backups.path().toStdString());
+    next.UnitVersion(UnitVersionEvent::Read, UnitImage("0000004"), test::kBanner, test::kCompiled);
+    EXPECT_EQ(Listed(unit).size(), 3u);
 }
 
 TEST_F(HistoryFolder, TwoProcessesKeepingVersionsOfOneUnitAtOnceLoseNone) {
