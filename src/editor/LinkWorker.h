@@ -11,13 +11,11 @@
 #include "ConfigurationRecord.h"
 #include "Decode.h"
 #include "EepromImage.h"
-#include "HistoryFolder.h"
 #include "HistoryRecorder.h"
 #include "LinkReporter.h"
 #include "PortSelection.h"
 #include "Prompts.h"
 #include "Transport.h"
-#include "UnitImageFile.h"
 #include "UnitLink.h"
 
 namespace kivo::editor {
@@ -86,7 +84,7 @@ class LinkWorker : public QObject, public LinkReporter {
 
   private:
     UnitLink link_;
-    history::HistoryRecorder history_{history::ChooseHistoryFolder(), {}, BackupFolder()};
+    history::HistoryRecorder history_{history::HistoryRecorder::ChosenAsVersionsCome{}};
     std::atomic<bool> abandoned_ = false;
 };
 

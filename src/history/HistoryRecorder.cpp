@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "BackupIntake.h"
+#include "HistoryFolder.h"
+#include "UnitImageFile.h"
 
 namespace kivo::history {
 
@@ -12,7 +14,16 @@ HistoryRecorder::HistoryRecorder(std::string folder,
     : store_(std::move(folder)), problem_(std::move(problem)),
       backupsFolder_(std::move(backupsFolder)) {}
 
+HistoryRecorder::HistoryRecorder(ChosenAsVersionsCome,
+                                 std::function<void(const std::string&)> problem)
+    : store_({}), problem_(std::move(problem)), chosenAsVersionsCome_(true) {}
+
 Recorded HistoryRecorder::Keep(const NewVersion& version) {
+    if (chosenAsVersionsCome_) {
+        store_ = HistoryStore(ChooseHistoryFolder());
+        if (!backupsTakenIn_) backupsFolder_ = BackupFolder();
+        backupsTakenIn_ = true;
+    }
     if (!backupsFolder_.empty()) {
         const Intake intake = TakeInOldBackups(store_, backupsFolder_);
         backupsFolder_.clear();

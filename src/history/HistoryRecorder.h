@@ -22,6 +22,12 @@ class HistoryRecorder : public UnitVersionObserver {
     explicit HistoryRecorder(std::string folder,
                              std::function<void(const std::string&)> problem = {},
                              std::string backupsFolder = {});
+    // The folder chosen (ChooseHistoryFolder) as each version comes, as the link chooses the
+    // backups folder for each read, and the backups folder's old backups taken in before the
+    // first: a program whose identity (the data folder) is set after its link is made.
+    struct ChosenAsVersionsCome {};
+    explicit HistoryRecorder(ChosenAsVersionsCome,
+                             std::function<void(const std::string&)> problem = {});
 
     HistoryStore& Store() { return store_; }
     // What a read is kept as: Action::Backup while reading the unit before a write.
@@ -40,6 +46,8 @@ class HistoryRecorder : public UnitVersionObserver {
     HistoryStore store_;
     std::function<void(const std::string&)> problem_;
     std::string backupsFolder_; // still to take in; empty once done
+    bool chosenAsVersionsCome_ = false;
+    bool backupsTakenIn_ = false;
     Action readAction_ = Action::Read;
     std::string writtenFile_;
     // What this program last knew the unit to hold: a MAC write changes block 240 of it.
