@@ -50,6 +50,8 @@ int CmdMacWrite(const QStringList& arguments) {
     session->StopOnInterrupt();
     UnitLink& link = session->link();
     if (parser.isSet("file")) {
+        record.txtVer[0] = link.Record().txtVer[0]; // the unit's own version lines
+        record.txtVer[1] = link.Record().txtVer[1];
         link.SetConfiguration(image, provision::WithMac(record, *mac));
     } else {
         if (!link.Read())

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include <QFileInfo>
+
 #include "CliSupport.h"
 #include "Commands.h"
 #include "DeviceSession.h"
@@ -128,6 +130,8 @@ int CmdProvision(const QStringList& arguments) {
     }
     plan.restart = parser.isSet("restart");
     plan.logPath = parser.value("log").toStdString();
+    plan.configurationFile =
+        QFileInfo(parser.positionalArguments()[0]).absoluteFilePath().toStdString();
 
     // The configuration is checked and packed once, before any unit.
     DecodeResult decode;
@@ -147,6 +151,7 @@ int CmdProvision(const QStringList& arguments) {
     TerminalReporter reporter(command);
     TerminalEvents events(command);
     Provisioner provisioner(reporter, events);
+    provisioner.SetHistory(&session->history());
     if (parser.isSet("trace")) {
         std::string error;
         if (!provisioner.link().comms().SetTraceFile(parser.value("trace").toStdString(), error))

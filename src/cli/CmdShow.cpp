@@ -3,6 +3,7 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "ConfigurationText.h"
 #include "FieldCatalogue.h"
 #include "ListTables.h"
 #include "Synth.h"
@@ -152,6 +153,11 @@ QString Transmitter(const ConfigurationRecord& r) {
 
 } // namespace
 
+QString ConfigurationForPeople(const QString& name, const ConfigurationRecord& record) {
+    return General(name, record) + Contacts(record) + Calls(record) + Ports(record) +
+           Engineering(record) + Network(record) + Transmitter(record);
+}
+
 int CmdShow(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -168,8 +174,7 @@ int CmdShow(const QStringList& arguments) {
     EepromImage image{};
     ConfigurationRecord record;
     if (!OpenConfiguration(arguments[0], path, image, record)) return kExitInvalid;
-    PrintOut(General(path, record) + Contacts(record) + Calls(record) + Ports(record) +
-             Engineering(record) + Network(record) + Transmitter(record));
+    PrintOut(ConfigurationForPeople(path, record));
     return kExitOk;
 }
 

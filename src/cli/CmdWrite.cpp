@@ -1,5 +1,7 @@
 // kivo write FILE.Kivo9: keep the unit's configuration, write a configuration file to the unit,
 // verify it and reset the unit.
+#include <QFileInfo>
+
 #include "CliSupport.h"
 #include "Commands.h"
 #include "DeviceSession.h"
@@ -14,7 +16,10 @@ namespace {
 // Reads the unit into the backups folder (the link keeps every complete read there) and names
 // the file; false (told, `status` set) when it could not be kept.
 bool BackUpUnit(DeviceSession& session, int& status) {
-    if (!session.link().Read()) {
+    session.history().SetReadAction(history::Action::Backup);
+    const bool read = session.link().Read();
+    session.history().SetReadAction(history::Action::Read);
+    if (!read) {
         status = session.Interrupted()
                      ? session.EndInterrupted("the unit is unchanged; nothing was written")
                      : session.Fail("the unit could not be read for its backup; nothing was "
@@ -40,7 +45,8 @@ int CmdWrite(const QStringList& arguments) {
         "Opens FILE.Kivo9 as the window does and packs its configuration. Then reads the unit "
         "into the backups folder and prints the backup's name (not with --no-backup), writes "
         "the blocks among 0..239 that differ from what the unit holds, reads them back to verify "
-        "(three passes at most) and resets the unit. When no block differs it says \"the unit "
+        "(three passes at most) and resets the unit; the backup and the verified write are kept in "
+        "the unit's history ('kivo history'). When no block differs it says \"the unit "
         "already holds this configuration\" and sends nothing. --full writes and verifies every "
         "block, as --no-backup does (the unit's contents are unknown then). A configuration that "
         "breaks the window's rules (as 'kivo check' lists them) "
@@ -78,6 +84,11 @@ int CmdWrite(const QStringList& arguments) {
     UnitLink& link = session->link();
     // The backup's read is what the unit holds.
     const EepromImage unitHeld = link.Image();
+    // The unit's own version lines, as the window's form holds them after connecting.
+    record.txtVer[0] = link.Record().txtVer[0];
+    record.txtVer[1] = link.Record().txtVer[1];
+    session->history().SetWrittenFile(
+        QFileInfo(parser.positionalArguments()[0]).absoluteFilePath().toStdString());
     link.SetConfiguration(image, record);
     link.SetImageLoaded();
     const bool full = !backup || parser.isSet("full");

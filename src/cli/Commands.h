@@ -30,6 +30,7 @@ int CmdTestMode(const QStringList& arguments);
 int CmdAutoBaud(const QStringList& arguments);
 int CmdPorts(const QStringList& arguments);
 int CmdProvision(const QStringList& arguments);
+int CmdHistory(const QStringList& arguments);
 
 // About the tool
 int CmdFields(const QStringList& arguments);

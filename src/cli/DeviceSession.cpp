@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "CliSupport.h"
+#include "HistoryOptions.h"
 #include "ListTables.h"
 #include "PortMap.h"
 #include "PortSelection.h"
@@ -23,6 +24,7 @@ void AddDeviceOptions(QCommandLineParser& parser, bool rateShown) {
     parser.addOption(rate);
     parser.addOption({{"f", "format"}, "PC serial format, parity,data bits,stop bits.", "P,D,S"});
     parser.addOption({"trace", "Record every byte sent and received in FILE.", "FILE"});
+    AddHistoryOption(parser);
 }
 
 QString DeviceOptionsNote() {
@@ -31,7 +33,8 @@ QString DeviceOptionsNote() {
         "first COM1, 2400, N,8,1), kept in the per-user settings (see 'kivo ports --help'). "
         "COMn is /dev/ttyS<n-1> unless 'kivo ports --map' or KIVO_COMn maps it. The port and "
         "line settings used are told on stderr (with --json, in the JSON output). --trace - "
-        "writes the trace to stderr.");
+        "writes the trace to stderr. Every read, verified write and MAC write is kept in the "
+        "unit's history ('kivo history --help' tells where).");
 }
 
 int ExitStatusOf(LinkOutcome outcome) {
@@ -86,6 +89,8 @@ std::unique_ptr<DeviceSession> DeviceSession::Open(const QString& command,
         selection.formatIndex = *format;
     }
     session->link_.SetSelection(selection);
+    session->history_ = OpenHistory(command, parser);
+    session->link_.SetVersionObserver(session->history_.get());
     // What a read decodes onto: the window's start-up form, as for a file.
     session->link_.SetConfiguration(EepromImage{}, StartupRecord());
     if (parser.isSet("trace")) {

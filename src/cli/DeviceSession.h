@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "HistoryRecorder.h"
 #include "PortSelection.h"
 #include "StoredPortChoices.h"
 #include "TerminalReporter.h"
@@ -17,7 +18,7 @@
 
 namespace kivo::cli {
 
-// -p/--port, -b/--rate, -f/--format, --trace. Without `rateShown`, -b is left out of the
+// -p/--port, -b/--rate, -f/--format, --trace, --history. Without `rateShown`, -b is left out of the
 // help (a command that finds the rate itself refuses it with a reason).
 void AddDeviceOptions(QCommandLineParser& parser, bool rateShown = true);
 // The help text's note on those options and their defaults.
@@ -37,6 +38,8 @@ class DeviceSession {
 
     UnitLink& link() { return link_; }
     TerminalReporter& reporter() { return reporter_; }
+    // Keeps every read, verified write and MAC write in the unit's history.
+    history::HistoryRecorder& history() { return *history_; }
     const QString& command() const { return command_; }
     // "COM3 (/dev/ttyUSB0)" or "/dev/pts/4"
     QString Device() const;
@@ -67,6 +70,7 @@ class DeviceSession {
     QString command_;
     TerminalReporter reporter_;
     UnitLink link_;
+    std::unique_ptr<history::HistoryRecorder> history_;
 };
 
 } // namespace kivo::cli

@@ -41,6 +41,7 @@ const Command kCommands[] = {
     {"autobaud",  "Find the rate the unit answers at",                   CmdAutoBaud},
     {"ports",     "List serial ports; map COM1..COM16 to devices",       CmdPorts},
     {"provision", "Write one configuration to many units, each its own MAC", CmdProvision},
+    {"history",   "List the units seen and each unit's versions, what changed", CmdHistory},
     {"fields",    "List the field names with their captions and values", CmdFields},
     {"help",      "Describe kivo or one of its commands",                CmdHelp},
 };

@@ -223,9 +223,15 @@ bool UnitLink::ReadImageForComparison(EepromImage& unit) {
     return complete;
 }
 
+void UnitLink::TellVersion(UnitVersionEvent event) {
+    if (versionObserver_)
+        versionObserver_->UnitVersion(event, image_, record_.txtVer[0], record_.txtVer[1]);
+}
+
 std::string UnitLink::SaveBackup() {
     const BackupResult backup = SaveReadBackup(image_, record_.txtVer[0], record_.txtVer[1]);
     reporter_.BackupSaved(backup.path, backup.error);
+    TellVersion(UnitVersionEvent::Read);
     return ReadOutcome(backup.path, backup.error);
 }
 
@@ -307,6 +313,8 @@ LinkOutcome UnitLink::WriteAndVerify(const std::vector<int>& blocks, bool whole)
     if (!stopped && !gone) ResetUnit();
     comms_.ComClose();
     where_ = failure;
+    // The unit's history.
+    if (verified) TellVersion(whole ? UnitVersionEvent::Write : UnitVersionEvent::WriteChanges);
     Status(verified ? kOutcomeWritten : gone ? kOutcomePortGone : kOutcomeNotVerified, !verified);
     return verified ? LinkOutcome::Done : LinkOutcome::Failed;
 }

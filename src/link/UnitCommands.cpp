@@ -79,6 +79,7 @@ LinkOutcome UnitLink::WriteMacBlock() {
     std::string mac;
     for (std::size_t i = 0; i < record_.txtMAC.size(); ++i)
         mac += (i ? ":" : "") + record_.txtMAC[i];
+    if (accepted) TellVersion(UnitVersionEvent::MacWrite);
     Status(accepted ? MacOutcome(mac) : kOutcomeMacFailed, !accepted);
     return accepted ? LinkOutcome::Done : LinkOutcome::Failed;
 }

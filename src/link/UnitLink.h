@@ -20,6 +20,7 @@
 #include "PortSelection.h"
 #include "Protocol.h"
 #include "Transport.h"
+#include "UnitVersionObserver.h"
 
 namespace kivo {
 
@@ -55,6 +56,9 @@ class UnitLink {
     // transfers look at it between blocks, so the line is never left in the middle of an
     // exchange; a stopped write neither verifies nor resets. Null: never stopped.
     void SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+    // Told of each complete read, verified write and accepted MAC write (the unit's history).
+    // Null: nobody is told.
+    void SetVersionObserver(UnitVersionObserver* observer) { versionObserver_ = observer; }
     bool StopRequested() const { return stop_ && stop_->load(); }
     // The blocks the last verify read back (0..239), and whether it read them all: a verify that
     // read every block and failed found a difference.
@@ -141,6 +145,7 @@ class UnitLink {
     void StartProgress();
     void EndProgress();
     std::string SaveBackup(); // the status line that ends the read
+    void TellVersion(UnitVersionEvent event);
 
     LinkReporter& reporter_;
     Comms comms_;
@@ -152,6 +157,7 @@ class UnitLink {
     std::mutex exchange_;
     std::string where_;
     const std::atomic<bool>* stop_ = nullptr;
+    UnitVersionObserver* versionObserver_ = nullptr;
     EepromImage readBack_{};
     bool readBackComplete_ = false;
     bool sentBlocks_ = false;

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "VersionFacts.h"
 #include "WholeFile.h"
 
 namespace kivo::provision {

@@ -223,6 +223,15 @@ bool Provisioner::ProvisionUnit(const std::atomic<bool>& stop, UnitEntry& entry)
         entry.result = "block 240 reads back as " + MacOf(block) + ", not " + entry.mac;
         return true;
     }
+    if (history_) {
+        history::NewVersion version;
+        version.action = history::Action::Provisioned;
+        version.image = link_.Image(); // the configuration with this unit's MAC block
+        version.versionLine1 = entry.banner;
+        version.versionLine2 = entry.compiled;
+        version.writtenFile = plan_.configurationFile;
+        history_->Keep(version);
+    }
 
     if (!step("resetting")) return true;
     if (!link_.Reset()) return failed("the reset could not be sent");

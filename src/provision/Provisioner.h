@@ -14,6 +14,7 @@
 
 #include "ConfigurationRecord.h"
 #include "EepromImage.h"
+#include "HistoryRecorder.h"
 #include "LinkTap.h"
 #include "MacAddress.h"
 #include "MacState.h"
@@ -33,6 +34,7 @@ struct ProvisionPlan {
     int count = 0;                  // units to provision; 0: until the range is used up
     std::string logPath;
     PortSelection selection;
+    std::string configurationFile; // the file the configuration came from, for the history
 };
 
 // What the run tells its front end, on the run's thread.
@@ -85,6 +87,8 @@ class Provisioner {
     Provisioner& operator=(const Provisioner&) = delete;
 
     UnitLink& link() { return link_; }
+    // Each unit provisioned (its MAC block read back) becomes a version in this history.
+    void SetHistory(history::HistoryRecorder* recorder) { history_ = recorder; }
 
     // Takes the state file (refused while another run holds it), chooses the first address and
     // opens the log. The plan's record must have passed CheckRecord and packed into its image.
@@ -118,6 +122,7 @@ class Provisioner {
     MacCounter rangeFrom_ = 0;
     int portFailures_ = 0;
     std::string diskFailure_;
+    history::HistoryRecorder* history_ = nullptr;
 };
 
 } // namespace kivo::provision

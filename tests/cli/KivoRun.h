@@ -31,6 +31,7 @@ class UserFolders {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", Config());
         env.insert("XDG_DATA_HOME", Data());
+        env.remove("KIVO_HISTORY"); // the unit history in the data folder above
         env.insert("QT_QPA_PLATFORM", "offscreen");
         return env;
     }

@@ -17,10 +17,13 @@
 
 #include "Decode.h"
 #include "EditorFixture.h"
+#include "HistoryFolder.h"
+#include "HistoryStore.h"
 #include "ImageFile.h"
 #include "LinkTexts.h"
 #include "ListTables.h"
 #include "SimThread.h"
+#include "UnitKey.h"
 
 namespace kivo::editor::test {
 namespace {
@@ -124,6 +127,7 @@ TEST_F(UnitCommandsTest, ConnectReadEditWriteDisconnect) {
     // Read: the window shows the unit's configuration.
     ConfigurationRecord expected = window->form().record();
     InterpretEEprom(unit->Image(), expected);
+    const EepromImage before = unit->Image();
     std::vector<int> progress;
     QObject::connect(c().pb100, &QProgressBar::valueChanged,
                      [&progress](int value) { progress.push_back(value); });
@@ -166,6 +170,15 @@ TEST_F(UnitCommandsTest, ConnectReadEditWriteDisconnect) {
     EXPECT_EQ(written, 240);
     EXPECT_TRUE(reset);
     EXPECT_TRUE(window->unit().isConnected());
+
+    // The unit's history: the verified write as its newest version, the read before it.
+    std::vector<std::string> warnings;
+    history::HistoryStore store(history::ChooseHistoryFolder());
+    const auto versions = store.Versions(history::UnitKeyOf(unit->Image()), warnings);
+    ASSERT_GE(versions.size(), 2u);
+    EXPECT_EQ(versions[0].stored.facts.action, history::Action::Write);
+    EXPECT_EQ(versions[0].image, unit->Image());
+    EXPECT_EQ(versions[1].image, before);
 
     // Disconnect: no traffic, the disconnected state.
     Click(c().cmdConnect);

@@ -2,6 +2,9 @@
 // each started after the last one was stopped, their EEPROM files read back afterwards.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -81,10 +84,11 @@ class ProvisionRunTest : public ::testing::Test {
   protected:
     QString LinkPath() const { return dir.filePath("unit"); }
     QString LogPath() const { return dir.filePath("line.csv"); }
+    QString HistoryPath() const { return dir.filePath("history"); }
 
     QStringList Arguments(const QString& from = "00:00:01", const QString& to = "00:00:FF") const {
-        return {"provision", base,      "--mac-from", from,       "--mac-to", to,
-                "--log",     LogPath(), "-p",         LinkPath(), "-b",       "9600"};
+        return {"provision", base, "--mac-from", from, "--mac-to", to,          "--log",
+                LogPath(),   "-p", LinkPath(),   "-b", "9600",     "--history", HistoryPath()};
     }
 
     void StartProvision(const QStringList& arguments, bool crashAfterState = false) {
@@ -206,6 +210,24 @@ TEST_F(ProvisionRunTest, ThreeUnitsGetTheConfigurationAndThreeConsecutiveAddress
     }
     ASSERT_TRUE(State().ok);
     EXPECT_EQ(State().state.next, 4u);
+
+    // Each unit's history holds it as provisioned: the configuration with its address.
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const std::string mac = MacText(static_cast<provision::MacCounter>(i + 1));
+        const Finished history =
+            Kivo({"history", "--history", HistoryPath(), QString::fromStdString(mac), "--json"});
+        ASSERT_EQ(history.status, 0) << history.err.toStdString();
+        const QJsonArray versions =
+            QJsonDocument::fromJson(history.out.toUtf8()).object()["versions"].toArray();
+        ASSERT_EQ(versions.size(), 1) << mac;
+        EXPECT_EQ(versions[0]["action"], "provisioned");
+        EXPECT_EQ(versions[0]["writtenFile"], base);
+        EXPECT_EQ(versions[0]["versionLines"][0], "Trelliwave Mk9 Version 3.10");
+        const EepromImage kept = ReadImage(versions[0]["file"].toString());
+        const EepromImage unit = ReadImage(units[i]);
+        EXPECT_TRUE(std::equal(unit.begin(), unit.begin() + kMacAddress + kBlockSize, kept.begin()))
+            << mac;
+    }
 }
 
 TEST_F(ProvisionRunTest, WithOneAddressLeftOneUnitGetsItAndTheRunEnds) {

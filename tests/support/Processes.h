@@ -24,6 +24,7 @@ inline QProcessEnvironment ProgramEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home.path() + "/config");
     env.insert("XDG_DATA_HOME", home.path() + "/data");
+    env.remove("KIVO_HISTORY"); // the unit history in the data folder above
     return env;
 }
 

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
     setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
+    unsetenv("KIVO_HISTORY"); // the unit history in the data folder above
 #ifdef KIVO_TEST_WINDOW
     setenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit().constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

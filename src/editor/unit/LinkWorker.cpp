@@ -27,6 +27,7 @@ LinkWorker::LinkWorker(std::unique_ptr<Transport> transport) : link_(*this, std:
     qRegisterMetaType<ConfigurationRecord>();
     qRegisterMetaType<DecodeResult>();
     qRegisterMetaType<UnitCommand>();
+    link_.SetVersionObserver(&history_);
 }
 
 LinkWorker::~LinkWorker() = default;

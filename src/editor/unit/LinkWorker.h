@@ -11,6 +11,7 @@
 #include "ConfigurationRecord.h"
 #include "Decode.h"
 #include "EepromImage.h"
+#include "HistoryRecorder.h"
 #include "LinkReporter.h"
 #include "PortSelection.h"
 #include "Prompts.h"
@@ -83,6 +84,7 @@ class LinkWorker : public QObject, public LinkReporter {
 
   private:
     UnitLink link_;
+    history::HistoryRecorder history_{history::HistoryRecorder::ChosenAsVersionsCome{}};
     std::atomic<bool> abandoned_ = false;
 };
 
