@@ -137,7 +137,9 @@ void MainWindow::startUnitCommand(UnitCommand command, int mode) {
 
 bool MainWindow::maySend(UnitCommand command) {
     // The commands that send the configuration apply the command line's rules to it first.
-    if (command != UnitCommand::Write && command != UnitCommand::MacWrite) return true;
+    if (command != UnitCommand::Write && command != UnitCommand::WriteChanges &&
+        command != UnitCommand::MacWrite)
+        return true;
     const auto problems = CheckRecord(form_->record(), document_->image(), nullptr);
     if (problems.empty()) return true;
     auto report = std::make_shared<ProblemReport>(

@@ -24,6 +24,7 @@ class ConfigurationForm;
 class ProvisionTool;
 class ReportTool;
 class UnitSession;
+class WriteChangesTool;
 
 struct WindowOptions {
     bool engineering = false; // start untrimmed: every tab and command in reach
@@ -98,6 +99,7 @@ class MainWindow : public QMainWindow {
     UnitSession* unit_ = nullptr;
     CompareTool* compare_ = nullptr;
     ReportTool* report_ = nullptr;
+    WriteChangesTool* writeChanges_ = nullptr;
     ProvisionTool* provision_ = nullptr;
     QList<QAction*> fileActions_;
     QMenu* recentMenu_ = nullptr;

@@ -17,6 +17,7 @@
 #include "ReportTool.h"
 #include "Trap.h"
 #include "UnitSession.h"
+#include "WriteChangesTool.h"
 
 namespace kivo::editor {
 
@@ -76,6 +77,8 @@ void MainWindow::buildMenus() {
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools->setObjectName("MenuTools");
     compare_ = new CompareTool(tools, *form_, *document_, *unit_, prompts_, this);
+    writeChanges_ = new WriteChangesTool(
+        tools, *unit_, [this] { startUnitCommand(UnitCommand::WriteChanges); }, this);
     report_ = new ReportTool(tools, *form_, *document_, prompts_, this);
     connect(report_, &ReportTool::statusMessage, statusBar(),
             [this](const QString& text) { statusBar()->showMessage(text); });

@@ -1,6 +1,7 @@
 // Every command checks the field being typed first, as leaving it would; a configuration that
 // breaks the command line's rules goes to the unit or a file only on purpose; an erased image is
 // called what it is; the window fits a small screen.
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
@@ -40,6 +41,12 @@ class CommandChecksTest : public UnitWindowTest {
         return written;
     }
 
+    QAction* WriteChangesAction() {
+        QAction* action = window->findChild<QAction*>("MenuToolsWriteChanges");
+        EXPECT_TRUE(action && action->isEnabled());
+        return action;
+    }
+
     QTemporaryDir folder;
     QString path;
 };
@@ -61,6 +68,7 @@ TEST_F(CommandChecksTest, CommandsCheckTheFieldBeingTypedFirst) {
         {"Save As", [&] { window->MenuFileSaveAs_Click(); }},
         {"Write", [&] { window->startUnitCommand(UnitCommand::Write); }},
         {"MAC write", [&] { window->startUnitCommand(UnitCommand::MacWrite); }},
+        {"Write Changes", [&] { WriteChangesAction()->trigger(); }},
     };
     unit->ClearEvents();
     for (const auto& command : commands) {
@@ -100,6 +108,7 @@ TEST_F(CommandChecksTest, ARecordThatBreaksTheRulesIsWrittenOrSavedOnlyOnPurpose
     } commands[] = {
         {"Write", [&] { window->startUnitCommand(UnitCommand::Write); }, "Write anyway"},
         {"MAC write", [&] { window->startUnitCommand(UnitCommand::MacWrite); }, "Write anyway"},
+        {"Write Changes", [&] { WriteChangesAction()->trigger(); }, "Write anyway"},
         {"Save", [&] { window->MenuFileSave_Click(); }, "Save anyway"},
     };
     for (const auto& command : commands) {

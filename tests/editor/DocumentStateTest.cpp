@@ -196,6 +196,17 @@ TEST_F(DocumentStateTest, EveryCommandFromEveryState) {
              else
                  EXPECT_FALSE(t.c().cmdPut->isEnabled());
          }},
+        {"Write Changes",
+         [](T& t) {
+             // Offered as Write is; after a Read or a write there is nothing to send.
+             QAction* action = t.Action("MenuToolsWriteChanges");
+             EXPECT_EQ(action->isEnabled(), t.c().cmdPut->isEnabled());
+             if (!action->isEnabled()) return;
+             QSignalSpy done(t.window.get(), &MainWindow::unitCommandFinished);
+             action->trigger();
+             ASSERT_TRUE(done.wait(kUnitCommandTimeoutMs));
+             QApplication::processEvents();
+         }},
         {"Undo", [](T& t) { t.Undo(); }},
         {"Undo, Redo",
          [](T& t) {
@@ -228,6 +239,7 @@ TEST_F(DocumentStateTest, EveryCommandFromEveryState) {
          {"", false, Unit::None},
          {"", false, Unit::None},
          {"", false, Unit::None},
+         {"", false, Unit::None},
          {"", true, Unit::None}},
         // untitled edited
         {{"", false, Unit::None},
@@ -237,6 +249,7 @@ TEST_F(DocumentStateTest, EveryCommandFromEveryState) {
          {"c", false, Unit::None},
          {"c", false, Unit::None},
          {"", true, Unit::Read},
+         {"", true, Unit::None},
          {"", true, Unit::None},
          {"", false, Unit::None},
          {"", true, Unit::None},
@@ -250,6 +263,7 @@ TEST_F(DocumentStateTest, EveryCommandFromEveryState) {
          {"c", false, Unit::None},
          {"a", true, Unit::Read},
          {"a", false, Unit::Written},
+         {"a", false, Unit::Written},
          {"a", false, Unit::None},
          {"a", false, Unit::None},
          {"a", true, Unit::None}},
@@ -261,6 +275,7 @@ TEST_F(DocumentStateTest, EveryCommandFromEveryState) {
          {"a", false, Unit::None},
          {"c", false, Unit::None},
          {"a", true, Unit::Read},
+         {"a", true, Unit::Written},
          {"a", true, Unit::Written},
          {"a", false, Unit::None},
          {"a", true, Unit::None},
@@ -274,6 +289,7 @@ TEST_F(DocumentStateTest, EveryCommandFromEveryState) {
          {"c", false, Unit::Read},
          {"a", true, Unit::Read},
          {"a", true, Unit::Written},
+         {"a", true, Unit::Read},
          {"a", false, Unit::Differs},
          {"a", true, Unit::Read},
          {"a", true, Unit::Read}},
@@ -285,6 +301,7 @@ TEST_F(DocumentStateTest, EveryCommandFromEveryState) {
          {"a", false, Unit::Written},
          {"c", false, Unit::Written},
          {"a", true, Unit::Read},
+         {"a", true, Unit::Written},
          {"a", true, Unit::Written},
          {"a", false, Unit::Differs},
          {"a", true, Unit::Written},

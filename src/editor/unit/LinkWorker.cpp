@@ -28,6 +28,7 @@ LinkWorker::LinkWorker(std::unique_ptr<Transport> transport) : link_(*this, std:
     qRegisterMetaType<DecodeResult>();
     qRegisterMetaType<UnitCommand>();
     link_.SetVersionObserver(&history_);
+    qRegisterMetaType<LinkOutcome>();
 }
 
 LinkWorker::~LinkWorker() = default;
@@ -46,7 +47,10 @@ void LinkWorker::run(const LinkJob& job) {
         link_.Read();
         break;
     case UnitCommand::Write:
-        link_.Write();
+        emit writeEnded(link_.Write());
+        break;
+    case UnitCommand::WriteChanges:
+        writeChanges(job);
         break;
     case UnitCommand::Reset:
         link_.Reset();
@@ -64,6 +68,18 @@ void LinkWorker::run(const LinkJob& job) {
     }
     }
     emit finished(job.command);
+}
+
+void LinkWorker::writeChanges(const LinkJob& job) {
+    // Unknown contents are read first, into an image of their own; the window keeps its own.
+    EepromImage unit{};
+    if (job.unitHeld) {
+        unit = *job.unitHeld;
+    } else {
+        if (!link_.ReadForComparison(unit)) return;
+        emit readBeforeWrite(unit);
+    }
+    emit writeEnded(link_.WriteChanges(unit));
 }
 
 void LinkWorker::watch(const PortSelection& selection) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "ConfigurationRecord.h"
 #include "Decode.h"
@@ -20,7 +21,17 @@
 
 namespace kivo::editor {
 
-enum class UnitCommand { Connect, AutoBaud, Read, Write, Reset, Preamble, MacWrite, Compare };
+enum class UnitCommand {
+    Connect,
+    AutoBaud,
+    Read,
+    Write,
+    WriteChanges,
+    Reset,
+    Preamble,
+    MacWrite,
+    Compare
+};
 
 // What one command starts from: the window's configuration and port choices.
 struct LinkJob {
@@ -29,6 +40,8 @@ struct LinkJob {
     EepromImage image{};
     ConfigurationRecord record;
     PortSelection selection;
+    // For WriteChanges: what the unit is known to hold; read from the unit first when void.
+    std::optional<EepromImage> unitHeld;
 };
 
 // Handed with a message: the link waits until it is released.
@@ -80,9 +93,15 @@ class LinkWorker : public QObject, public LinkReporter {
     void statusLine(const QString& line, bool failed);
     // The unit's whole image, read to compare it with the window (the window is unchanged).
     void readForComparison(const kivo::EepromImage& unit);
+    // The unit's whole image, read before writing what differs from it (the window is unchanged).
+    void readBeforeWrite(const kivo::EepromImage& unit);
+    // How a write (the whole configuration or its changes) ended.
+    void writeEnded(kivo::LinkOutcome outcome);
     void finished(kivo::editor::UnitCommand command);
 
   private:
+    void writeChanges(const LinkJob& job);
+
     UnitLink link_;
     history::HistoryRecorder history_{history::HistoryRecorder::ChosenAsVersionsCome{}};
     std::atomic<bool> abandoned_ = false;
@@ -96,3 +115,4 @@ Q_DECLARE_METATYPE(kivo::EepromImage)
 Q_DECLARE_METATYPE(kivo::ConfigurationRecord)
 Q_DECLARE_METATYPE(kivo::DecodeResult)
 Q_DECLARE_METATYPE(kivo::editor::UnitCommand)
+Q_DECLARE_METATYPE(kivo::LinkOutcome)

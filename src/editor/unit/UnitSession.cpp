@@ -47,8 +47,10 @@ UnitSession::UnitSession(FormControls& c, const UnitOptions& options, const Wind
     connect(w, &LinkWorker::progressChanged, c_.pb100, &QProgressBar::setValue);
     connect(w, &LinkWorker::progressVisibleChanged, c_.pb100, &QProgressBar::setVisible);
     connect(w, &LinkWorker::connectionStateChanged, this, [this](bool connected, bool loaded) {
+        const bool wasLoaded = imageLoaded_;
         imageLoaded_ = imageLoaded_ || loaded;
         showConnected(connected);
+        if (imageLoaded_ != wasLoaded) emit imageLoadedChanged();
     });
     connect(w, &LinkWorker::versionLinesReceived, this,
             [this](const QString& banner, const QString& compiled) {
@@ -71,14 +73,14 @@ UnitSession::UnitSession(FormControls& c, const UnitOptions& options, const Wind
                 emit unitRead(image, record, decode);
                 emit contentChanged();
             });
+    connect(w, &LinkWorker::readBeforeWrite, this, [this](const EepromImage& image) {
+        ConfigurationRecord record = sending_.record;
+        InterpretEEprom(image, record);
+        setContent({image, record, UnitContent::How::Read, {}});
+    });
+    connect(w, &LinkWorker::writeEnded, this, &UnitSession::writeEnded);
     connect(w, &LinkWorker::statusLine, this, [this](const QString& line, bool failed) {
         succeeded_ = !failed;
-        if (running_ == UnitCommand::Write && !failed && line == QLatin1String(kOutcomeWritten)) {
-            content_ = sending_;
-            content_->how = UnitContent::How::Written;
-            content_->when = QDateTime::currentDateTime();
-            emit contentChanged();
-        }
         emit statusLine(line, failed);
     });
     connect(w, &LinkWorker::readForComparison, this, &UnitSession::readForComparison);
@@ -121,7 +123,8 @@ PortSelection UnitSession::portSelection() const {
 bool UnitSession::start(UnitCommand command, const EepromImage& image,
                         const ConfigurationRecord& record, int mode) {
     if (busy_ || !worker_) return false;
-    LinkJob job{command, mode, image, record, portSelection()};
+    LinkJob job{command, mode, image, record, portSelection(), std::nullopt};
+    if (command == UnitCommand::WriteChanges && content_) job.unitHeld = content_->image;
     running_ = command;
     sending_ = UnitContent{image, record, UnitContent::How::Written, {}};
     succeeded_ = false;
@@ -129,6 +132,23 @@ bool UnitSession::start(UnitCommand command, const EepromImage& image,
     QMetaObject::invokeMethod(
         worker_, [w = worker_, job] { w->run(job); }, Qt::QueuedConnection);
     return true;
+}
+
+void UnitSession::setContent(const UnitContent& content) {
+    content_ = content;
+    content_->when = QDateTime::currentDateTime();
+    emit contentChanged();
+}
+
+void UnitSession::writeEnded(LinkOutcome outcome) {
+    // A unit that has not answered since its reset is not known to hold anything.
+    if (outcome == LinkOutcome::Done && connected_) {
+        setContent({sending_.image, sending_.record, UnitContent::How::Written, {}});
+    } else if (outcome == LinkOutcome::Failed && content_) {
+        // A write that failed may have changed some blocks: what the unit holds is unknown.
+        content_.reset();
+        emit contentChanged();
+    }
 }
 
 void UnitSession::commandFinished(UnitCommand command) {
@@ -147,6 +167,7 @@ void UnitSession::setImageLoaded() {
     imageLoaded_ = true;
     QMetaObject::invokeMethod(worker_, [w = worker_] { w->setImageLoaded(); });
     if (connected_) c_.cmdPut->setEnabled(true);
+    emit imageLoadedChanged();
 }
 
 void UnitSession::setHeldElsewhere(bool held) {

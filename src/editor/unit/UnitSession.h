@@ -49,6 +49,8 @@ class UnitSession : public QObject {
 
     bool isConnected() const { return connected_; }
     bool isBusy() const { return busy_; }
+    // A write may be offered: connected, not busy, and the window's image holds a configuration.
+    bool mayWrite() const { return connected_ && imageLoaded_ && !busy_; }
     // What the unit held when last read or written in this connection; void when unknown or
     // once the watch has lost the unit.
     const std::optional<UnitContent>& content() const { return content_; }
@@ -57,6 +59,7 @@ class UnitSession : public QObject {
     QString stateText(const ConfigurationRecord& form) const;
 
     // Starts `command` with the window's image and record; false when the session is busy.
+    // WriteChanges writes what differs from content(), or reads the unit first without it.
     bool start(UnitCommand command, const EepromImage& image, const ConfigurationRecord& record,
                int mode = 0);
     // The window's image holds a configuration: Write may be offered.
@@ -76,6 +79,8 @@ class UnitSession : public QObject {
   signals:
     void busyChanged(bool busy);
     void connectedChanged(bool connected);
+    // The window's image now holds a configuration (Write may be offered once connected).
+    void imageLoadedChanged();
     // What the unit holds (content()) has changed.
     void contentChanged();
     // A complete read: the form is to show the unit's configuration.
@@ -92,6 +97,8 @@ class UnitSession : public QObject {
     void setBusy(bool busy);
     void showConnected(bool connected);
     void commandFinished(UnitCommand command);
+    void writeEnded(LinkOutcome outcome);
+    void setContent(const UnitContent& content);
     void stop();
 
     FormControls& c_;
