@@ -16,6 +16,7 @@
 #include "RecentFiles.h"
 #include "ReportTool.h"
 #include "Trap.h"
+#include "UnitHistoryTool.h"
 #include "UnitSession.h"
 
 namespace kivo::editor {
@@ -76,6 +77,7 @@ void MainWindow::buildMenus() {
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools->setObjectName("MenuTools");
     compare_ = new CompareTool(tools, *form_, *document_, *unit_, prompts_, this);
+    history_ = new UnitHistoryTool(tools, *form_, *document_, *unit_, prompts_, this);
     report_ = new ReportTool(tools, *form_, *document_, prompts_, this);
     connect(report_, &ReportTool::statusMessage, statusBar(),
             [this](const QString& text) { statusBar()->showMessage(text); });
