@@ -33,14 +33,8 @@ Differences Compare(const Configuration& a, const Configuration& b) {
 
 QStringList DifferenceLines(const Differences& d, const Configuration& a, const Configuration& b) {
     QStringList lines;
-    for (const FieldInfo* field : d.fields)
-        lines << QStringLiteral("%1 (%2): %3 → %4")
-                     .arg(QString::fromStdString(field->caption),
-                          QString::fromStdString(field->name),
-                          FromRecordText(ValueForPeople(*field, a.record)),
-                          FromRecordText(ValueForPeople(*field, b.record)));
-    for (const ByteRun& run : d.bytes)
-        lines << QString::fromStdString(DescribeByteRun(run, a.image, b.image));
+    for (const std::string& line : DescribeDifferences(d, a.image, a.record, b.image, b.record))
+        lines << QString::fromStdString(line);
     return lines;
 }
 

@@ -19,6 +19,7 @@ class QMenu;
 namespace kivo::editor {
 
 class CompareTool;
+class UnitHistoryTool;
 class ConfigurationDocument;
 class ConfigurationForm;
 class ProvisionTool;
@@ -51,6 +52,7 @@ class MainWindow : public QMainWindow {
     ConfigurationDocument& document() { return *document_; }
     UnitSession& unit() { return *unit_; }
     CompareTool& compareTool() { return *compare_; }
+    UnitHistoryTool& historyTool() { return *history_; }
     ProvisionTool* provisionTool() { return provision_; } // engineering layout only
     QAction* fileAction(const char* objectName) const;
     // The prompts every part asks through; tests replace them.
@@ -98,6 +100,7 @@ class MainWindow : public QMainWindow {
     ConfigurationDocument* document_ = nullptr;
     UnitSession* unit_ = nullptr;
     CompareTool* compare_ = nullptr;
+    UnitHistoryTool* history_ = nullptr;
     ReportTool* report_ = nullptr;
     WriteChangesTool* writeChanges_ = nullptr;
     ProvisionTool* provision_ = nullptr;

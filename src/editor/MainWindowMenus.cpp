@@ -16,6 +16,7 @@
 #include "RecentFiles.h"
 #include "ReportTool.h"
 #include "Trap.h"
+#include "UnitHistoryTool.h"
 #include "UnitSession.h"
 #include "WriteChangesTool.h"
 
@@ -79,6 +80,7 @@ void MainWindow::buildMenus() {
     compare_ = new CompareTool(tools, *form_, *document_, *unit_, prompts_, this);
     writeChanges_ = new WriteChangesTool(
         tools, *unit_, [this] { startUnitCommand(UnitCommand::WriteChanges); }, this);
+    history_ = new UnitHistoryTool(tools, *form_, *document_, *unit_, prompts_, this);
     report_ = new ReportTool(tools, *form_, *document_, prompts_, this);
     connect(report_, &ReportTool::statusMessage, statusBar(),
             [this](const QString& text) { statusBar()->showMessage(text); });

@@ -86,4 +86,42 @@ std::string DescribeByteRun(const ByteRun& run, const EepromImage& a, const Eepr
     return where + RunAddresses(run) + ": " + RunBytes(a, run) + " \u2192 " + RunBytes(b, run);
 }
 
+namespace {
+
+// The record's Latin-1 text as UTF-8.
+std::string Utf8(const std::string& latin1) {
+    std::string out;
+    for (const char c : latin1) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string DescribeFieldChange(const FieldInfo& field, const ConfigurationRecord& a,
+                                const ConfigurationRecord& b) {
+    return field.caption + " (" + field.name + "): " + Utf8(ValueForPeople(field, a)) + " \u2192 " +
+           Utf8(ValueForPeople(field, b));
+}
+
+std::vector<std::string> DescribeDifferences(const ConfigurationDifferences& d,
+                                             const EepromImage& imageA,
+                                             const ConfigurationRecord& recordA,
+                                             const EepromImage& imageB,
+                                             const ConfigurationRecord& recordB) {
+    std::vector<std::string> lines;
+    for (const FieldInfo* field : d.fields)
+        lines.push_back(DescribeFieldChange(*field, recordA, recordB));
+    for (const ByteRun& run : d.bytes)
+        lines.push_back(DescribeByteRun(run, imageA, imageB));
+    return lines;
+}
+
 } // namespace kivo

@@ -50,4 +50,15 @@ std::string ValueForPeople(const FieldInfo& field, const ConfigurationRecord& re
 // show "…" for their bytes.
 std::string DescribeByteRun(const ByteRun& run, const EepromImage& a, const EepromImage& b);
 
+// One line for a person (UTF-8): the field's caption, its name and both values,
+// "Input 3 Open RIC (txtRIC[2]): 0000001 → 0000002".
+std::string DescribeFieldChange(const FieldInfo& field, const ConfigurationRecord& a,
+                                const ConfigurationRecord& b);
+// Every difference as a line for a person: the fields, then the byte runs.
+std::vector<std::string> DescribeDifferences(const ConfigurationDifferences& d,
+                                             const EepromImage& imageA,
+                                             const ConfigurationRecord& recordA,
+                                             const EepromImage& imageB,
+                                             const ConfigurationRecord& recordB);
+
 } // namespace kivo

@@ -257,6 +257,24 @@ void ConfigurationDocument::showUnitConfiguration(const EepromImage& image,
     if (decode) showDecodeProblems(*decode, image);
 }
 
+void ConfigurationDocument::openUntitled(const EepromImage& image,
+                                         const ConfigurationRecord& record,
+                                         const DecodeResult& decode, const QString& status) {
+    // The remembered file still seeds the next Save's dialog, as after New.
+    hasFile_ = false;
+    form_.controls().txtFileName->clear();
+    image_ = image;
+    form_.setRecord(record);
+    history_->restart();
+    markSaved();
+    showDecodeProblems(decode, image_);
+    emit statusMessage(status);
+    if (!imageLoaded_) {
+        imageLoaded_ = true;
+        emit imageLoadedChanged();
+    }
+}
+
 void ConfigurationDocument::takeValues(const ConfigurationRecord& record, const QString& caption) {
     history_->beginStep(caption);
     form_.setRecord(record);

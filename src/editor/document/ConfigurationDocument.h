@@ -65,6 +65,10 @@ class ConfigurationDocument : public QObject {
     // shown once the form holds it.
     void showUnitConfiguration(const EepromImage& image, const ConfigurationRecord& record,
                                const QString& caption, const DecodeResult* decode);
+    // A new untitled document holding `record` on `image` (a version kept in the unit history):
+    // Save asks for a name. The caller has asked about the form's edits (mayDropEdits).
+    void openUntitled(const EepromImage& image, const ConfigurationRecord& record,
+                      const DecodeResult& decode, const QString& status);
     // Values taken from elsewhere (the unit, in Compare) as one step named `caption`.
     void takeValues(const ConfigurationRecord& record, const QString& caption);
 
