@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -65,7 +67,8 @@ UnitHistoryDialog::UnitHistoryDialog(QWidget* parent, const std::string& folder,
     layout->addLayout(unitRow);
     connect(show, &QPushButton::clicked, this, [this] { showUnit(); });
     connect(unit_->lineEdit(), &QLineEdit::returnPressed, this, [this] { showUnit(); });
-    connect(unit_, &QComboBox::activated, this, [this] { showUnit(); });
+    // A unit picked from the list is shown with Show or Enter. (Not on `activated`: an editable
+    // box emits it when its text loses the focus, also while the dialog is being destroyed.)
 
     summary_ = new QLabel(this);
     summary_->setObjectName("lblHistorySummary");
@@ -142,8 +145,14 @@ void UnitHistoryDialog::fillUnits(const std::string& unit) {
 }
 
 bool UnitHistoryDialog::showUnit() {
+    const QSignalBlocker quietBox(unit_); // filling the list moves the focus
+    showing_ = true;
+    const auto done = qScopeGuard([this] { showing_ = false; });
+    {
+        const QSignalBlocker quiet(list_); // no row refers to a version while they go
+        list_->clear();
+    }
     versions_.clear();
-    list_->clear();
     comparison_->hide();
     comparisonHeading_->hide();
     const QString text = unit_->currentText().trimmed();
@@ -190,7 +199,8 @@ bool UnitHistoryDialog::showUnit() {
 
 int UnitHistoryDialog::selected() const {
     QTreeWidgetItem* item = list_->currentItem();
-    return item ? list_->indexOfTopLevelItem(item) : -1;
+    const int row = item ? list_->indexOfTopLevelItem(item) : -1;
+    return row >= 0 && static_cast<std::size_t>(row) < versions_.size() ? row : -1;
 }
 
 void UnitHistoryDialog::select(int row) {

@@ -53,6 +53,7 @@ class UnitHistoryDialog : public QDialog {
     VersionFn openVersion_;
     CompareFn compareVersion_;
     std::vector<history::Version> versions_;
+    bool showing_ = false; // showUnit is running
     QComboBox* unit_ = nullptr;
     QLabel* summary_ = nullptr;
     QTreeWidget* list_ = nullptr;
