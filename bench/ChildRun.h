@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program run as a child process, its wall time and whole-process CPU time (user + system,
 // from wait4) measured; its output goes to /dev/null.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Configuration files: load + decode, save (pack, file text, atomic replace, decode) and the
 // hexadecimal Contents on their own, on real files in a temporary folder.
 #include <benchmark/benchmark.h>

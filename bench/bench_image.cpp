@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding and packing a full configuration: the work done after every read and file load and
 // before every write and save.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `kivo read` as a technician runs it, against `kivo-sim --pace-bytes`: a unit whose UART hands
 // over every reply byte on its own, exactly at its line time (bench_kivo_read [runs] [rate]).
 // Beside it, on the same line and in turn with it, the least a program must do for the same

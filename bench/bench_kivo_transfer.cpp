@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `kivo write` of a one-RIC change and a full `kivo read`, against kivo-sim at 115200 and 9600
 // baud (paced byte by byte), with no adapter and with a USB adapter's latency timer of 16 and
 // 1 ms (--adapter-latency): bench_kivo_transfer [runs] [kivo] (another kivo, e.g. an older

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Link throughput: a full read and a write with verify over the real serial code against a
 // simulated unit on a pseudo-terminal, unpaced and paced to the line time at 115200 baud
 // (or the rate given: bench_link [repetitions] [rate]).

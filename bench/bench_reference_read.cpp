@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least a program must do to read a unit: connect (presence poll, version lines) and read
 // its 256 blocks, waiting for every reply byte with poll() and reading it alone, each within
 // 250 ms of the one before. No Qt, no files. bench_kivo_read runs it beside `kivo read` on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the window: from launching kivo-dovi's window code in a fresh process to its first
 // completely painted frame, and the process's peak memory (max RSS). A plain program: it starts
 // itself again as a child for every run, so each figure includes loading the program and Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's Tools, "Write Changes" after a Read with one RIC changed, against a simulated
 // unit pacing every byte at the line's rate: the bytes exchanged and the serial trace's time from
 // the port's opening for the write to its closing after the reset command (the unit's restart

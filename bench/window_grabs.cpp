@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the window: every tab (and every tab of a tab) in the normal and the engineering
 // layout, saved as PNG files, so that a change that should leave the window's looks alone can be
 // checked pixel by pixel (cmp the folders written before and after it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets share: a trapped run-time error or a broken property is a finding, so
 // both end the run with a message libFuzzer keeps next to the input that caused it.

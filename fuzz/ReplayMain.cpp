@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over saved inputs without libFuzzer, so the normal and the sanitizer test
 // runs check the seeds and every input that once found a fault.
 // Usage: replay FILE|FOLDER...

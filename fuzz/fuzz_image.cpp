@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes image decoding and packing: any 4096 bytes decode into a record that packs, packing
 // touches no spare byte, and decoding what was packed gives the same record and packs to the
 // same bytes again.

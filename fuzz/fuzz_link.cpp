@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the link's receive path: the real protocol code (connect, read, write with verify,
 // MAC write) talks to a fake transport that either plays the input as the unit's replies, or
 // puts a simulated unit behind the line and lets the input damage what it sends (bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the configuration file reader: any file either opens whole or is refused without
 // touching what the caller holds, and a file that opens saves and opens again to the same
 // image and version lines.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of Kivo-Dovi from a Release build and prints the package's path
 # as its last line (everything else goes to stderr).
 # Usage: scripts/package.sh [BUILD_DIR]              (default build-package; reused between runs)

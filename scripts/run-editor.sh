@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tries the window without a unit: builds kivo-dovi and kivo-sim, starts a simulated unit
 # holding samples/site-a.Kivo9 on a pseudo-terminal, points the window's serial port at it for
 # this run only, and opens the window. The simulated unit stops when the window closes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs every test.
 # Usage: scripts/test.sh            (normal build, tests; then the same tests under
 #                                    AddressSanitizer and UBSan; then each fuzz target briefly;

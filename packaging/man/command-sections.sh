@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints a help2man include section with every command's own --help, as kivo(1)'s
 # "Commands in detail". Usage: command-sections.sh PATH/TO/kivo
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every kivo command shares: exit statuses, the command line, messages on stderr and
 // opening a configuration file as the window does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo autobaud: find the rate the unit answers at, and keep it as the port's rate.
 #include "CliSupport.h"
 #include "Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo check FILE.Kivo9: every rule the window holds its fields to, applied to the configuration
 // a file decodes into, plus what decoding itself found.
 #include <QJsonArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo diff A.Kivo9 B.Kivo9: what differs between two configuration files, field by field in
 // the window's captions, then the image bytes no field shows.
 #include "CliSupport.h"

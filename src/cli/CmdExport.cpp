@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo export FILE.Kivo9: the configuration of a file as a JSON record on stdout.
 #include "CliSupport.h"
 #include "Commands.h"

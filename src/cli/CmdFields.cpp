@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo fields [NAME...]: the field names the other commands take, from the field catalogue.
 #include <QJsonArray>
 #include <QJsonObject>

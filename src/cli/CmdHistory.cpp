@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo history [MAC]: the units the history knows, a unit's versions with what changed, one
 // version shown, exported or compared with another.
 #include <QDir>

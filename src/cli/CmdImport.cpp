@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo import RECORD.json -o OUT.Kivo9 [--base BASE.Kivo9]: a JSON record saved as a
 // configuration file.
 #include "CliSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo info: connect to the unit and print its two version lines.
 #include "CliSupport.h"
 #include "Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo mac-write --mac XX:XX:XX: write the unit's MAC address alone (block 240).
 #include "CliSupport.h"
 #include "Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo ports: the serial ports the system reports and where COM1..COM16 lead.
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo provision BASE.Kivo9 --mac-from XX:XX:XX --mac-to XX:XX:XX --log FILE.csv: one
 // configuration to unit after unit on the port, each with the next MAC address of the range.
 #include <cstdlib>

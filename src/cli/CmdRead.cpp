@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo read -o FILE.Kivo9: read the unit's whole EEPROM into a configuration file.
 #include "CliSupport.h"
 #include "Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo report FILE.Kivo9 -o REPORT.pdf|REPORT.html: the commissioning report of a configuration
 // file, as the window's Tools, Export Report makes it.
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo reset: reset the unit and wait for it to answer again.
 #include "CliSupport.h"
 #include "Commands.h"

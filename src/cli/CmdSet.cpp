@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo set FILE.Kivo9 FIELD=VALUE ...: changes fields of a configuration file as typing them
 // into the window would, and saves it; all of them or none.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo show FILE.Kivo9: the configuration of a file for a person, in the window's captions.
 #include <array>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo test-mode N: switch the unit's transmitter into one of its six modes.
 #include "CliSupport.h"
 #include "Commands.h"

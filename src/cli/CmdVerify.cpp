@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo verify FILE.Kivo9: compare the unit's configuration blocks with a configuration file.
 #include "CliSupport.h"
 #include "Commands.h"

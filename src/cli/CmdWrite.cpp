@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo write FILE.Kivo9: keep the unit's configuration, write a configuration file to the unit,
 // verify it and reset the unit.
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kivo commands. Each takes its arguments with the command name first ("show", FILE ...)
 // and returns the exit status (CliSupport.h). A new command is one function here, one file

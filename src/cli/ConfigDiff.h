@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What differs between two configurations, field by field in the window's captions, then the
 // image bytes no field shows. kivo diff compares two files with it, kivo verify a file with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the unit commands (info, read, write, verify, mac-write, reset, test-mode, autobaud)
 // share: the port options, a link whose reports go to the terminal, and connecting.

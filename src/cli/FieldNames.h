@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Field names as the commands take them (the JSON record's keys, "txtRIC[3]"): what a field
 // allows, whether it can be set, and the names a misspelt one was probably meant to be.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The unit history as kivo's commands open it: --history DIR, the folder it names (else
 // KIVO_HISTORY, the setting, the data folder), and the old backups taken in at first start.

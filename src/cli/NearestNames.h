@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names a misspelt one was probably meant to be, for "did you mean ...?" messages.
 #include <QString>

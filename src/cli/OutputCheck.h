@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a file can be written where the user asked, before anything is done that the file
 // is meant to keep (a read from the unit).

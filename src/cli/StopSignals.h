@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The signals that stop unit work: Ctrl+C (SIGINT), SIGTERM (timeout, a CI job that ends) and
 // SIGHUP (a terminal or SSH session that goes away). While they are caught, the first raises a

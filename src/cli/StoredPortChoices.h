@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The port choices kivo shares with the window: the per-user settings' group "Settings"
 // (ComPort, ComRate, ComFormat), read as the unit commands' defaults and written by autobaud.

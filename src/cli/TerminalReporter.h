@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The link's reports for a kivo command: messages on stderr, a progress bar on stderr when it
 // is a terminal, and what the commands ask afterwards (the backup kept, the last decode).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo: the Kivo-Dovi command-line tool. Each command is one line of the table below.
 #include <span>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The central error handler: every trapped run-time error is appended to the debug file and
 // handed to the presenter (the window shows it, the command-line tool prints it on stderr).

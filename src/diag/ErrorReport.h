@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One report of a run-time error: where it arose and what went wrong.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MGenericErrorHandler: the one ErrorHandler of the run, made first at start-up and released
 // last at shut-down.

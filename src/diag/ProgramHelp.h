@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Help and version texts the same way in every program: the program's name (not the path it
 // was started by) in the usage line, text wrapped to the terminal.

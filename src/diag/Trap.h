@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The error trap of an entry point: one per procedure, reporting under the procedure's own name.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // frmMain: construction, start-up (Form_Load), shut-down (Form_Unload), the close and the
 // commands of its menus and buttons.
 #include "MainWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // frmMain: the one window. It composes the form, the document, the unit session and the tools,
 // and keeps what is the window's own: its menus, the status line, its prompts, start-up,

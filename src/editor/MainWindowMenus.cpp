@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // frmMain: its menus (File, Edit, Tools) and its status line (messages, the file, "edited" and
 // the unit's state).
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Problems with a configuration, as the window shows them: a one-line summary, one row per
 // field in the technician's words, and the control name and image address for the engineer.

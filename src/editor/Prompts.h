@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's two kinds of prompt: message boxes and the file dialog. Both go through
 // replaceable functions so that tests can answer them.

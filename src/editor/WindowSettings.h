@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The nine per-user settings the window keeps between runs, group "Settings" of the store it
 // shares with kivo (StoredSettings.h). Positions are stored in twips (15 per pixel).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo-dovi: the window a technician configures a Kivo9 unit with.
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // *.Kivo9 configuration files: the whole EEPROM image as 8192 hexadecimal digits plus the two
 // firmware version lines, in a profile (INI) text:

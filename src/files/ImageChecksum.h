@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checksum that names a configuration image wherever it is shown or logged: the report's
 // pages and the production run's log carry it, so a report or a log line matches its file.

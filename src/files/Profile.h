@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // INI ("profile") text with the semantics of the classic profile functions: section and key
 // names match regardless of case, blanks around names and values are ignored on reading, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ConfigurationRecord <-> JSON: one object keyed by the control names, arrays for the control
 // arrays. Texts are strings, list fields list positions (-1 = no selection), check boxes 0 or 1,

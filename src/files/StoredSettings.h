@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user settings store the window and kivo share: QSettings("Kivo-Dovi", "Kivo-Dovi"),
 // on Linux ~/.config/Kivo-Dovi/Kivo-Dovi.conf (XDG_CONFIG_HOME in place of ~/.config).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The read backups of earlier releases (the backups folder, Kivo9-<yyyyMMdd-HHmmss-zzz>.Kivo9)
 // taken into the history once, oldest first, each as a read of its unit at the time its name

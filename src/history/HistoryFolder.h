@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the history lives: a folder named on the command line (--history DIR), else in
 // KIVO_HISTORY, else in the per-user setting, else <application data folder>/history.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder's index, <history>/index.log: one line per version, only ever appended. Each
 // append is one write with O_APPEND, forced to the disk before it returns; nothing rewrites a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps what the link tells of a unit as versions in the history: reads, verified writes and
 // MAC writes. A front end gives one to its UnitLink (SetVersionObserver) and says what the

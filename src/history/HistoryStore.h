@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The history folder: every unit's versions, oldest first, each an ordinary configuration file
 // in the unit's folder, with the index beside them.

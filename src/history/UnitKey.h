@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A unit is known by its MAC address (block 240, the first six bytes). Its key names its folder
 // in the history: twelve upper-case hexadecimal digits, or "unknown" for an erased block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What is known of one version of a unit: when, what brought it, the unit's version lines, the
 // image's SHA-256, the file a write wrote, and who. The facts sit in the version file's own

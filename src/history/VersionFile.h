@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One version as an ordinary configuration file: the image byte for byte, the unit's version
 // lines, and the facts in a [History] section that the window and older tools pass over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names of the record's fields for people, in the window's words ("Input 3 Open RIC").
 #include <string>

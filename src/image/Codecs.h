@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The field codecs of the image: small readers and writers for one field at an address.
 // Addresses outside the image are programming errors (std::out_of_range).

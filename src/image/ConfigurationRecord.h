@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the window holds for one unit, one field per control (or control-array element),
 // named after the control. Numbers are texts exactly as the window holds them; lists hold the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The unit's 4096-byte configuration EEPROM as the utility holds it.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Image encoding: ConfigurationRecord -> EepromImage, edited in place.
 #include <string>

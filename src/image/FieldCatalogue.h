@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every element of the configuration record with its name, caption, kind, entry rule and the
 // image bytes it occupies: its member's row (RecordFields.h), its caption and its layout row. Tools

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The address map of the unit's configuration EEPROM, written once as a table. Decoding and
 // packing both walk it, and the field catalogue takes each field's address from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drop-down lists of the window with their item codes. The image stores codes, the record
 // stores list positions; everything that converts between the two reads these tables.

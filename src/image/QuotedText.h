@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one written form of a text value that the tools print and take back: in double quotes,
 // with a double quote or a backslash inside written \" and \\. Everything else stays as it is,

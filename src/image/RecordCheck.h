@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One rule set for a configuration: what decoding its image found, the window's entry rule of
 // every field, the Comp 2 ranges, and whether it packs. `kivo check` lists the problems;

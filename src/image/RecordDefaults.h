@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start-up values, form reset and the editing aids that change many fields at once.
 #include "ConfigurationRecord.h"

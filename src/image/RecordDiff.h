@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What differs between two configurations: the record's fields, in catalogue order, then the
 // image bytes that differ although no differing field explains them (spare bytes, unused bits,

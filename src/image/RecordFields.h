@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The members of ConfigurationRecord by identifier, so that tables (the image layout, the field
 // catalogue) can name a record field and reach it without knowing its C++ type. Each member is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Synthesizer arithmetic: R and N counters, channel spacing and transmit frequency.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Strict conversion of the window's numeric texts. Accepted: one or more decimal digits,
 // optionally a point and one or more digits. Signs, blanks, exponents and thousands separators

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The unit's entry rules, shared by the window, the core and the kivo tools.
 #include <array>

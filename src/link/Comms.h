@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial primitives every exchange with the unit is built from. The port is open only
 // while an exchange runs: ComOpen at its start, ComClose at its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connecting: presence poll, version exchange, speed search and the connection watch.
 #include <string_view>
 

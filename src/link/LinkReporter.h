@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the link shows what it does. The window and the command line each implement it. All
 // calls come on the thread that runs the link; ShowMessage blocks until the user has seen the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What QSerialPort leaves out around opening and closing a real line: the settings a close puts
 // back, and the bytes still leaving the UART when the port closes.

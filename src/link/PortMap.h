@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // COM1..COM16, the ports the window lists, and the devices they stand for. On Windows a COMn
 // is itself; elsewhere COMn is /dev/ttyS<n-1> unless the per-user settings (group "Ports", key

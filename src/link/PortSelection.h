@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PC side choices a port is opened with: the port (lstComPort), the rate (lstBaudPC) and
 // the character format (lstPCFormat), held as list positions like the window holds them.

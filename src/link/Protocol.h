@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The unit's serial protocol bytes and the block wire format: nibble pairs, block numbers and
 // the modulo-128 block checksum. Shared by the link and the simulated unit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text record of everything that crosses the serial line: each byte sent ('>') and received
 // ('<') with the millisecond since the trace began, each receive time-out, open and close.

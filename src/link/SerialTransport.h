@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The transport over a real serial port (or a pseudo-terminal) through QSerialPort, used
 // blocking without an event loop. The port object lives only while the port is open, so it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving the EEPROM image: block read and block write with retries, read all, write, verify,
 // the MAC block, and the Read and Write commands.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one byte pipe the link talks through: the serial port, the simulated unit's far end, or
 // an in-memory fake in tests. Blocking calls, used from one thread at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit's other commands: reset, transmitter modes and the MAC write.
 #include <chrono>
 #include <thread>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An image as it came from a unit, saved byte for byte (never packed) as a configuration file.
 // Every complete read is also kept this way in a per-user backups folder, so an overwritten

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands' entry points and the link's state.
 #include "UnitLink.h"
 

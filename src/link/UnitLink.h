@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The unit as the utility sees it: connecting and the connection watch, reading and writing
 // the configuration EEPROM, and the unit's other commands. Synchronous and blocking; it runs on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Told of every configuration that came from the unit or went to it, so it can be kept as a
 // version of that unit. Called on the link's thread, after the port has closed.

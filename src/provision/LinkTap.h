@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The link's reports on their way to the front end, with what a provisioning run needs of them
 // kept: the unit's version lines, how the last failed command ended, and whether the port

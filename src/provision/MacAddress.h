@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MAC addresses a production run gives out: the last three bytes (txtMAC[3..5]) as a 24-bit
 // counter, txtMAC[5] the lowest; the first three are always 50:46:4A, as the MAC write sends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state file beside a provisioning log: the next MAC address to give. It is advanced (and on
 // the disk) before an address goes to a unit, so a crash or a power cut can skip an address but

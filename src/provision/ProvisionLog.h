@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The provisioning log: CSV (RFC 4180) with a header, one line per unit, appended and forced to
 // the disk as each unit ends, so it survives a crash.

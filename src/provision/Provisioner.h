@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A production run: one configuration to many units, each with the next MAC address of a range,
 // never one address twice. For each unit: wait until a unit answers, connect (version check),

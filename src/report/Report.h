@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commissioning report a technician leaves at the site: what the configuration is (file,
 // date, the unit's version lines and MAC when it came from a unit), the alarm inputs with their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's content as XHTML: one table per part of the configuration, values as the
 // window shows them (list items by their text), texts escaped.
 #include <QLocale>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report on disk: XHTML as it is, or PDF pages laid out by QTextDocument with a footer on
 // every page (the checksum and "Page n of m").
 #include <QAbstractTextDocumentLayout>

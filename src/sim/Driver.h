@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a simulated unit at the master end of a pseudo-terminal: hands it the bytes the program
 // sends, sends back its replies, optionally paced to the line time of the unit's rate, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the simulated unit keeps its EEPROM between runs: a configuration file (*.Kivo9) or a
 // raw 4096-byte file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the unit's end of a pseudo-terminal can see of the program's port settings.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pseudo-terminal pair: the unit keeps the master, programs open the slave as a serial port.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A simulated unit served on a thread of the calling process, with its own pseudo-terminal:
 // for tests and benchmarks that drive the real serial code against it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated unit's protocol: a state machine fed the bytes the unit receives, one at a
 // time with the time each arrived, answering with the bytes the unit sends back. No I/O and no

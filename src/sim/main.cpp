@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo-sim: a simulated Kivo9 unit on a pseudo-terminal, to try the utility without a unit.
 #include <QCommandLineParser>
 #include <QCoreApplication>

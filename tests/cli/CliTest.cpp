@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kivo tool run as a separate process on real files: exit statuses, stdout and stderr.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file commands as a script uses them: field names looked up and misspelt, exit statuses,
 // "-" for standard input and output, values as export writes them, help and version.
 #include <gtest/gtest.h>

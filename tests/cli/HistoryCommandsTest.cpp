@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo history against kivo-sim: what reads, writes and MAC writes keep, the listings and their
 // JSON, a version shown, exported and compared, where the history folder is, and the backups
 // of earlier releases taken in at first start.

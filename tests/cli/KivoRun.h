@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kivo, kivo-sim and kivo-dovi as a script runs them: child processes with their own per-user
 // folders (settings, backups), standard input from the test, standard output to a file, and

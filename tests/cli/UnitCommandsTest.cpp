@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit commands as a script or a technician uses them, against kivo-sim on a
 // pseudo-terminal: outputs checked before the unit is touched, the backup before a write,
 // Ctrl+C, JSON, the port told and the rate saved, messages that point to the fix.

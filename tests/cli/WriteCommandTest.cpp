@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo write against kivo-sim: only the blocks that differ from what the unit holds, nothing
 // when none does, and what a failed write tells: where, once, and what the unit now holds.
 #include <gtest/gtest.h>

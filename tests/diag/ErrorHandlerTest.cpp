@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error trap and the central handler, writing a real Kivo.dbg in a temporary data folder.
 #include <gtest/gtest.h>
 

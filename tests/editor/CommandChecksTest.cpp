@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command checks the field being typed first, as leaving it would; a configuration that
 // breaks the command line's rules goes to the unit or a file only on purpose; an erased image is
 // called what it is; the window fits a small screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tools, Compare with Unit against a simulated unit holding another configuration: the unit is
 // read without changing the window, the differing fields are listed with both values and the
 // differing spare bytes as address ranges; taking the unit's values, one or all, is an undo

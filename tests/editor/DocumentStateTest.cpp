@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which file Save writes, whether "edited" shows, whether closing asks and what the status line
 // says of the unit, after every command from every state of the window; and the ways a file
 // was lost or misplaced before these had one owner each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unsaved edits are never lost without a question: Exit (menu, Ctrl+X, the close button), New
 // and Open ask "Save changes to NAME?" while the form holds edits; the status line shows the
 // file's name and whether the form is edited. Also the file named on the command line.

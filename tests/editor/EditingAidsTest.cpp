@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form reset (New), "Copy" of the default type and baud rate, and the MAC "Increment".
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real window under the offscreen platform, with its message boxes and file dialog answered
 // by the test: messages are collected, the file dialog returns the path the test queued.

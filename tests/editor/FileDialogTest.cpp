@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialogs' filters: "Kivo9 (*.Kivo9)" and "All Files (*.*)", the second listing every
 // file, also one without an extension.
 #include <QAbstractItemView>

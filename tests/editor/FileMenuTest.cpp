@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu on real files: New, Open, Save and Save As with a scripted file dialog; files
 // the core refuses change nothing; failed saves are told.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A message longer than its box is shown from its start after Open, Read and typing elsewhere.
 #include <QTemporaryDir>
 

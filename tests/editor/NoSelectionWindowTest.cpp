@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window keeps a list with nothing chosen as it was read: an empty choice, no message, and
 // the same bytes when saved again.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Problems with a configuration are shown in a dialog that fits the screen, in the technician's
 // words with the engineer's details behind a button, and are written to Kivo.dbg under the
 // procedure that found them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tools → "Provision Units…" in the engineering layout, driven as a technician drives it
 // against kivo-sim units started one after another on the port's link path.
 #include <QAction>

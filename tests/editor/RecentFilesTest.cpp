@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File, Open Recent: the last eight files opened or saved, most recent first, kept in the
 // settings; opening one asks before edits are lost, and one that has gone leaves the list.
 // A configuration file dropped onto the window (also onto a text field) is opened the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window shows a record and yields it back unchanged; what the trim puts out of reach still
 // decodes and packs; setting fields from the program runs the same reactions as an edit.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tools, Export Report: the report of what the window holds, as a save would store it; a form
 // that does not pack makes no report.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nine per-user settings: first-run defaults, values restored at start-up, values that are
 // not numbers, and what shut-down writes.
 #include <QComboBox>

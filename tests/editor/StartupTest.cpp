@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window after start-up: names, kinds, captions, lists with their codes, selections, tool
 // tips, and the trim of this release (and its absence with --engineering).
 #include <QAction>

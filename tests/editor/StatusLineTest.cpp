@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status line: a long message (a backup's path) is shortened in the middle with the whole
 // message in the tool tip; short ones are shown whole. Also the per-user data folder, which
 // names the program once and takes over what earlier releases kept one folder deeper.

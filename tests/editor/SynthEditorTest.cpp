@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frequency editor: step buttons, channel spacing with alignment, the self-restoring
 // frequency box and the transmitter type reactions.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of the form: typing is one step per field until the focus moves on; a list
 // choice, a check box or an option is one step; Copy, Increment and the synthesizer are one
 // step each; New and Open start a new history. Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z work also from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit commands of the window against a simulated unit on a pseudo-terminal, through the
 // real serial code: connect, read, edit, write, disconnect; failures that leave the window as
 // it was; the window painting and locked while an exchange runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window with a simulated unit on a pseudo-terminal, reached as COM1: for the tests of what
 // the window does around the unit's commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tools, Unit History against a simulated unit: the window's read and write are the unit's
 // versions, listed newest first with the changed field; the older version opened as a new
 // untitled configuration and set beside the form; a unit found by part of its MAC address.

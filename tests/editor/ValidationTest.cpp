@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry checks: the key filters while typing, the validators when a field is left (message,
 // focus kept, normalised text) and the Comp 2 range warning.
 #include <QClipboard>

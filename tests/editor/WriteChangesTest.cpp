@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tools, "Write Changes" against a simulated unit: only the blocks that differ from what the
 // unit holds are written, verified and followed by the reset; nothing is sent when nothing
 // differs; a unit the window lost sight of is read again before anything is written.

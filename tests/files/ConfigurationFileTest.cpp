@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // *.Kivo9 files on disk: refused files change nothing, saves are atomic and keep the file's
 // other lines, and what is written reads back byte for byte.
 #include <gtest/gtest.h>

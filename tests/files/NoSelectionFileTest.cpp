@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files holding the stored forms of "nothing chosen" (function byte 0x40, port rate code 1):
 // read, saved and changed by kivo set without touching a byte the user did not change.
 #include <QFile>

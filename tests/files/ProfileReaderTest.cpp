@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile reader as the classic profile functions read real files: quoted values, CR-only
 // line ends, blanks, a default's trailing spaces, a UTF-8 mark; and Contents values longer
 // than the 8192 characters the reader fetches.

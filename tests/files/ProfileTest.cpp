@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile (INI) layer: reading and writing keys by the classic profile-function rules.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record as JSON: every control by name, and imports that refuse what does not fit.
 #include <gtest/gtest.h>
 

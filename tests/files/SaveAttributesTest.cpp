@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a configuration file over an old one keeps its permissions, owner and group, never
 // makes a read-only file writable, and writes in place (saying so) where the folder allows no
 // new file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user settings store as the window and kivo share it: the file's groups and keys stay
 // as existing users have them, and every stored number goes through one rule.
 #include <QSettings>

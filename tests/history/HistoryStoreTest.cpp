@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history folder on real files: versions kept and passed over, their facts in the file and
 // the index, the index torn or lost and rebuilt, files deleted by hand, old backups taken in
 // once, and two processes keeping versions of one unit at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps COUNT versions of one unit in FOLDER, as fast as it can: each a different image
 // (byte 100 counts, byte 101 is TAG). The test runs two at once.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A unit's key from its MAC block, and a unit named the ways a person types it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field catalogue: names, captions, rules, image bytes, text access, and every stored field
 // making the round trip through packing and decoding.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field codecs read and write single fields at an address.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding images into the record: layout versions, stored forms, and images whose bytes have
 // no valid form.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packing the record into the image: conversions, codes, records, and refusal that changes
 // nothing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any image, however damaged, decodes into a record that packs; packing that record and decoding
 // again changes nothing further.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address map: where the fields are and which bytes are spare.
 #include <gtest/gtest.h>
 

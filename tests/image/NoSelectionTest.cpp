@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two stored forms that mean "nothing chosen": a function byte 0x40 (one below "A") and a
 // port rate code 1. They decode as no selection without a problem, pack back unchanged, and a
 // choice made later is stored as that choice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up values, the form reset, Copy and Increment.
 #include <gtest/gtest.h>
 

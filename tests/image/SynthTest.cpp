@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthesizer arithmetic: frequency text, counters, spacing choice and steps.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit's entry rules, key filters and the Comp 2 range rule.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reset, transmitter modes and the MAC write against a simulated unit; the serial trace and
 // the backup of every read.
 #include <gtest/gtest.h>

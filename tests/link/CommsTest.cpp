@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial primitives over an in-memory transport: receive with time-out, the line reader,
 // open and close.
 #include <gtest/gtest.h>

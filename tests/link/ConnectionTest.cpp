@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connecting to a simulated unit: presence poll, version check, speed search and the
 // connection watch.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An in-memory transport for the pure byte-level cases: it hands out scripted bytes and keeps
 // what was sent. An empty slot in the script is a receive time-out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A unit (or a line) that misbehaves in every way the simulator can: silence, garbage, short
 // replies, refusals. Each case states what the user is told and what state the link ends in.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands the unit does not answer (reset, transmitter modes) must still reach it: their bytes
 // leave at the unit's settings before the port closes, and closing leaves the line at them.
 // The simulated unit checks the program's settings as each command's bytes arrive and again

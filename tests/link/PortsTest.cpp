@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port choices: settings strings, COMn names and their devices, the per-user mapping.
 #include <gtest/gtest.h>
 

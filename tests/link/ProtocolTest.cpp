@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block wire format: nibble pairs, block numbers, checksums and command layouts.
 #include <gtest/gtest.h>
 

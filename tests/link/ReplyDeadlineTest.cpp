@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each reply byte's time-out counts from the byte before it, on a paced line against a
 // simulated unit that stops in the middle of its replies; and a port that goes away in the
 // middle of a write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial transport over QSerialPort on a pseudo-terminal, with the far end handled
 // directly through the master side.
 #include <gtest/gtest.h>

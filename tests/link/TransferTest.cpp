@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the configuration EEPROM of a simulated unit over the real serial code.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing only the blocks that differ from what the unit holds, and what a failed write tells,
 // against a simulated unit over the real serial code.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package from end to end: builds it (scripts/package.sh), builds the programs a
 # second time in another folder and compares them byte for byte, checks what the package holds
 # (licence, changelog, section), validates its desktop entry, AppStream metadata and file
@@ -116,13 +117,8 @@ not_in_future() {
     [ "$stamp" -le "$(date +%s)" ]
 }
 check "changelog's date is not in the future" not_in_future
-# The source files' licence line: told until every file carries it, then required with
-# KIVO_REQUIRE_SPDX=1.
-if [ "${KIVO_REQUIRE_SPDX:-0}" == 1 ]; then
-    check "every source file has its SPDX line" scripts/add-spdx.sh --check
-else
-    echo "info $(scripts/add-spdx.sh --check 2>/dev/null | wc -l) source file(s) without an SPDX line (scripts/add-spdx.sh)"
-fi
+# The source files' licence line (scripts/add-spdx.sh puts it in place).
+check "every source file has its SPDX line" scripts/add-spdx.sh --check
 
 echo "== package: reproducible =="
 # The programs once more, in a second folder with the same flags: the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MAC addresses as a range counts them, and the state file that keeps the next one: where a
 // run starts, and a state that survives on the disk as the old or the new one.
 #include <QDir>

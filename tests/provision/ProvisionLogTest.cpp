@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The provisioning log: CSV fields as RFC 4180 quotes them, the header, appending to a log that
 // exists, and refusing a file that is not one.
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo provision as a workshop runs it: one kivo-sim unit after another on the same link path,
 // each started after the last one was stopped, their EEPROM files read back afterwards.
 #include <QElapsedTimer>

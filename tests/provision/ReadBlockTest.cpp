@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading one block of the unit's EEPROM on its own (the MAC block a production run reads back
 // to confirm the address), through the real serial code against a simulated unit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo report as a user runs it, without a display: the PDF's text holds every configured RIC
 // and message, the page numbers and the image's SHA-256 on every page, on A4 or Letter; the
 // XHTML is well-formed and holds the same; refusals leave no file behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asking any kivo command for help prints its help and does nothing else: no byte reaches the
 // unit and no file changes, whatever else the command line holds.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo-sim as a program, driven by kivo's unit commands, both as child processes.
 #include <gtest/gtest.h>
 

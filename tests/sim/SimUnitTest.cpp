@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated unit's protocol state machine, fed bytes directly. Every frame here is written
 // out byte by byte from the unit's command table, so the unit is checked against the table
 // and not against the link's own encoding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names for the cases of parameterised tests, taken from what each case says of itself.
 #include <gtest/gtest.h>

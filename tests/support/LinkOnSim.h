@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real link (QSerialPort) against a simulated unit served on its own pseudo-terminal.
 #include "ListTables.h"

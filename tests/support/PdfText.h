@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a PDF says, as pdftotext reads it, and its page size as pdfinfo tells it.
 #include <QProcess>

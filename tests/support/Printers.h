@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the tests show a configuration record and an EEPROM image when an assertion fails: a few
 // lines that name what is in it or what differs, not a dump of thousands of bytes.

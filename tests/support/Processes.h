@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kivo-sim and kivo as the user runs them: child processes.
 #include <QProcess>

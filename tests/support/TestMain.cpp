@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test runner: per-user settings and data kept in a temporary folder. The window's tests
 // (KIVO_TEST_WINDOW) get a QApplication on the offscreen platform; the others a
 // QCoreApplication with the application identity the per-user folders are named by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Configuration files for the tool tests: written from a record or an image, read back, and
 // compared byte for byte.

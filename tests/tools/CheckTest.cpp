@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo check: decoding problems, the window's range rules, the Comp 2 ranges and packing, one
 // line per problem naming the field.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A simulated unit on a pseudo-terminal whose replies pass through a damaging line on their way
 // to the program: bytes replaced, dropped or inserted, as a noisy line or a confused unit would

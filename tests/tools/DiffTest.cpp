@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo diff: the differing fields in the window's captions and by name with both values, then
 // the bytes no field shows, with the exit statuses of kivo (4 when the files differ).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link under faults: a unit killed in the middle of a transfer, and a line that garbles,
 // drops or adds bytes. Each case says what the user is told and what the image and the unit
 // hold afterwards.

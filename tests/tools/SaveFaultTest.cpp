@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving under faults: a save killed at any moment, a full disk and a read-only folder always
 // leave the old complete file (or the new one), never a mix, and a failed save says why.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What kivo sends to a unit passes the same rules as 'kivo check', and every success it reports
 // is a command the simulated unit took: the reset that ends a write, a reset, a transmitter mode.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo set: values go through the window's key filter and validator and take its form; all of
 // them are saved or none, and the file keeps everything else it holds.
 #include <gtest/gtest.h>

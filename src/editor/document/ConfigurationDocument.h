@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The configuration document: which file the window edits, the record as that file holds it,
 // the undo history and whether the form is edited. New and Open start a new document with a

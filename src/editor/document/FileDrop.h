@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A configuration file dragged onto the window, anywhere on it (also onto a text field, which
 // would otherwise take the file's path as text), is opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The form's undo history. Every change of the configuration the form holds becomes one step
 // once the event that made it has finished: typing into a field is merged into one step per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The configuration files the user opened or saved last, most recent first, kept in the
 // per-user settings (section "RecentFiles", beside the window's own "Settings").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The form: the tabs and their controls, what they hold as a ConfigurationRecord, the checks
 // of each field (on leaving it and before every command), the controls' own reactions, the

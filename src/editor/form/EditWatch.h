@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which changes of the form are edits of the configuration: every control that the record
 // holds and a user can change. The PC port choices and the fields the unit reports (its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finds the control of every field catalogue entry by its object name ("txtRIC_3",
 // "chkPocsInv"), once, so that binding, edit watching and field guards walk the catalogue

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Guards the window's text fields: a key filter while typing and a validator when the field is
 // left. An invalid value shows its message and keeps the focus in the field; a field left by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's own reactions to edits, which run the same whether the user or the program sets
 // a field: the Comp 2 range check, the transmitter type and the frequency editor.

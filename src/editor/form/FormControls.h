@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every named control of the main window, grouped as the window's control arrays. The widgets
 // are owned by the window's widget tree; this struct only points at them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builders of the window's tabs. Each creates its controls, names them and records them in
 // FormControls; nothing here reacts to edits (see FormBehaviour).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three read-only note boxes: a bold "Note" heading, then paragraphs with the emphasis the
 // unit's documentation uses.

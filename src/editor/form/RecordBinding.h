@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window shows a ConfigurationRecord and yields one. Showing sets every control as an edit
 // would, so the controls' reactions run (Comp 2 check, transmitter type, channel spacing).

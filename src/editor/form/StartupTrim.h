@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout of this release: start-up takes the engineering parts of the window out of reach.
 // Everything behind them stays alive, is filled by decoding and read by packing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The eight alarm-input tabs (Contacts) and the six UI fields share one frame shape: a message
 // slot with an optional number box after it. Both are generated from the tables below.
 #include <QGridLayout>

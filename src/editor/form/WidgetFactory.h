@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small constructors for the window's controls: each sets the object name the rest of the
 // program finds the control by, its caption and its tool tip.

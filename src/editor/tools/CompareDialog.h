@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's configuration beside the unit's: one row per field that differs (caption, value
 // in the window, value in the unit, "Take the unit's value"), then the differing image bytes no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tools, "Compare with Unit…": the unit is read into an image of its own on the link's thread;
 // the form changes only when the user takes a unit's value, each take one undo step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tools → "Provision Units…" (engineering layout): the window's configuration to unit after
 // unit, each with the next MAC address of a range. The run goes on the link thread; the dialog

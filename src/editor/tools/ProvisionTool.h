@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tools, "Provision Units…" (engineering layout): the production run. It runs on the link's
 // thread beside the unit commands; while it runs the unit session is busy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a production run (kivo_provision) on the window's link thread, as the unit commands run,
 // and reports it to the Provision Units dialog as queued signals. Nothing of the run waits for

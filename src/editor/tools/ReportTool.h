@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tools, "Export Report…": the commissioning report of the configuration the form holds, as a
 // save would store it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A unit's history: the unit (the connected one, or a MAC typed or picked from the units the
 // history knows), its versions newest first with time, action and who, the selected version's

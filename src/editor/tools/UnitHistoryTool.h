@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tools, "Unit History…": the versions the history keeps of the connected unit (or of a unit
 // typed in), each with its changes; a version opened as a new untitled configuration, or set

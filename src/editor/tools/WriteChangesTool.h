@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tools, "Write Changes": writes only the blocks that differ from what the unit is known to hold
 // (read first when it is not known), with every check of Write: the window starts it as a unit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the unit link on its own thread so the window keeps painting during an exchange. The
 // link's reports come back to the window as queued signals; its message boxes block the link

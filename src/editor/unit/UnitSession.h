@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The session with the unit: the link and its thread, whether the unit is connected, whether an
 // exchange is running (busy), and what the unit held when it was last read or written in this
