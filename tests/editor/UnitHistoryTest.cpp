@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "Decode.h"
@@ -169,6 +171,14 @@ TEST_F(UnitHistoryTest, ListsOpensAndComparesTheVersionsOfTheWindowsReadAndWrite
         EXPECT_TRUE(dialog->summary()->text().startsWith(q.summary))
             << q.typed << ": " << dialog->summary()->text().toStdString();
     }
+
+    // Enter in the unit box shows the unit, with a version selected, and opens nothing.
+    dialog->unitBox()->setCurrentText("7e:57:18");
+    dialog->list()->setCurrentItem(dialog->list()->topLevelItem(0));
+    dialog->unitBox()->setFocus();
+    QTest::keyClick(dialog->unitBox()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(window->document().savePath(), saved);
 }
 
 } // namespace

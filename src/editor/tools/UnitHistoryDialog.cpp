@@ -119,6 +119,9 @@ UnitHistoryDialog::UnitHistoryDialog(QWidget* parent, const std::string& folder,
     compare_ = buttons->addButton("Compare with the &form", QDialogButtonBox::ActionRole);
     compare_->setObjectName("cmdHistoryCompare");
     compare_->setToolTip("The fields in which the selected version differs from the form");
+    // Enter in the unit box shows that unit; it never opens or compares a version.
+    for (QAbstractButton* button : buttons->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
     connect(open_, &QPushButton::clicked, this, [this] {
         if (selected() >= 0) openVersion_(versions_[static_cast<std::size_t>(selected())]);
     });
