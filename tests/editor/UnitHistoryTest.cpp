@@ -18,13 +18,12 @@
 #include "EditorFixture.h"
 #include "HistoryFolder.h"
 #include "SimThread.h"
+#include "UnitFixture.h"
 #include "UnitHistoryTool.h"
 #include "UnitKey.h"
 
 namespace kivo::editor::test {
 namespace {
-
-constexpr int kCommandTimeoutMs = 60000;
 
 // The factory image with a MAC address no other test's unit has, so that its history is this
 // test's alone.
@@ -36,26 +35,8 @@ EepromImage ImageOfOwnUnit() {
     return image;
 }
 
-class UnitHistoryTest : public EditorTest {
+class UnitHistoryTest : public UnitWindowTest {
   protected:
-    void StartUnit(const EepromImage& image) {
-        sim::DriverOptions options;
-        options.line.baudRate = 9600;
-        unit = std::make_unique<sim::SimThread>(sim::Config{}, options, image);
-        qputenv("KIVO_COM1", QByteArray::fromStdString(unit->DevicePath()));
-    }
-    void TearDown() override {
-        EditorTest::TearDown();
-        unit.reset();
-        qunsetenv("KIVO_COM1");
-    }
-    void Click(QPushButton* button) {
-        QSignalSpy done(window.get(), &MainWindow::unitCommandFinished);
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        button->click();
-        ASSERT_TRUE(done.wait(kCommandTimeoutMs));
-        QApplication::processEvents();
-    }
     UnitHistoryDialog* ShowHistory() {
         QAction* action = window->findChild<QAction*>("MenuToolsHistory");
         EXPECT_TRUE(action && action->text() == "Unit &History…");
@@ -73,7 +54,6 @@ class UnitHistoryTest : public EditorTest {
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<sim::SimThread> unit;
 };
 
 TEST_F(UnitHistoryTest, ListsOpensAndComparesTheVersionsOfTheWindowsReadAndWrite) {
